@@ -1,8 +1,14 @@
-// Finds the game that the process which loaded the plugin offers, under one well-known name.
+// Chooses, once at load, the view through which the plugin reads the game of the process that
+// loaded it.
+#include "host/host_binding.h"
+
+#include "host/engine_game.h"
 #include "host/host_table.h"
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "host/engine_runtime_check.h"
 #else
 #include <dlfcn.h>
 #endif
@@ -19,18 +25,33 @@ const VeskHostTable* findHostTable() {
   return static_cast<const VeskHostTable*>(dlsym(RTLD_DEFAULT, kHostTableSymbol));
 #endif
 }
+
+bool runsInEngineRuntime() {
+#ifdef _WIN32
+  return isEngineRuntime(reinterpret_cast<const unsigned char*>(GetModuleHandleA(nullptr)));
+#else
+  return false;  // the runtime is a Windows program: no other process holds its memory
+#endif
+}
 }  // namespace
 
-bool bindToHostProcess() noexcept {
+GameView chooseGameView() noexcept {
   const VeskHostTable* table = findHostTable();
-  if (table == nullptr || table->structSize < sizeof(VeskHostTable)) return false;
-  static TableGame game(*table);
-  setHostGame(&game);
+  if (table != nullptr && table->structSize >= sizeof(VeskHostTable)) {
+    static TableGame game(*table);
+    setHostGame(&game);
 #ifndef _WIN32
-  // On Windows every box is a real MessageBoxA; elsewhere the host shows them.
-  if (table->showBox) setPresenter(table->showBox, table->context);
+    // On Windows every box is a real MessageBoxA; elsewhere the host shows them.
+    if (table->showBox) setPresenter(table->showBox, table->context);
 #endif
-  return true;
+    return GameView::kHostTable;
+  }
+  if (runsInEngineRuntime()) {
+    static EngineGame game(engineAtItsAddresses());
+    setHostGame(&game);
+    return GameView::kEngine;
+  }
+  return GameView::kNone;
 }
 
 }  // namespace vesk

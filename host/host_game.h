@@ -6,10 +6,18 @@
 
 namespace vesk {
 
+// The highest ID up to which a read grows a list. The engine's reallocation cannot fail
+// gracefully (a request it cannot meet ends the game), so growth stays within what any 32-bit
+// game process can hold: a million IDs are 4 MB of variables and 1 MB of switches, one
+// contiguous block each, where games use a few thousand.
+inline constexpr int32_t kMaxGrowableId = 1000000;
+
 // Every implementation keeps these promises, which the reports rely on:
 // - an ID below 1 reads OFF or 0 and leaves the game untouched;
-// - an ID past the end of the switch (variable) list first grows that list to exactly that
-//   many entries, OFF (0), then reads the new entry; no existing value is ever written;
+// - an ID past the end of the switch (variable) list, up to kMaxGrowableId, first grows that
+//   list to exactly that many entries, OFF (0), then reads the new entry; no existing value is
+//   ever written;
+// - an ID past the end and above kMaxGrowableId reads OFF or 0 and leaves the game untouched;
 // - a name that does not exist, or is empty, reads as the empty text; names are bytes as the
 //   game holds them, valid until the game is next called;
 // - no read fails or throws.

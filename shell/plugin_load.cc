@@ -1,7 +1,7 @@
-// Load-time set-up of the built plugin: before the engine can call either callback, find the
-// game that the loading process offers.
-#include "host/host_table.h"
+// Load-time set-up of the built plugin: before the engine can call either callback, choose the
+// view through which it reads the game of the loading process.
+#include "host/host_binding.h"
 
 namespace {
-const bool gBoundToHost = vesk::bindToHostProcess();
+const vesk::GameView gGameView = vesk::chooseGameView();
 }  // namespace

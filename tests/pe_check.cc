@@ -14,20 +14,23 @@ class PeFile {
  public:
   explicit PeFile(const std::vector<uint8_t>& file) : file_(file) {}
 
+  // Callers check `at` against the size first, so it fits a size_t on every host.
+  uint8_t byte(uint64_t at) const { return file_[static_cast<size_t>(at)]; }
+
   std::optional<uint32_t> u16(uint64_t at) const {
     if (at + 2 > file_.size()) return std::nullopt;
-    return static_cast<uint32_t>(file_[at] | file_[at + 1] << 8);
+    return static_cast<uint32_t>(byte(at) | byte(at + 1) << 8);
   }
   std::optional<uint32_t> u32(uint64_t at) const {
     if (at + 4 > file_.size()) return std::nullopt;
-    return static_cast<uint32_t>(file_[at]) | static_cast<uint32_t>(file_[at + 1]) << 8 |
-           static_cast<uint32_t>(file_[at + 2]) << 16 | static_cast<uint32_t>(file_[at + 3]) << 24;
+    return static_cast<uint32_t>(byte(at)) | static_cast<uint32_t>(byte(at + 1)) << 8 |
+           static_cast<uint32_t>(byte(at + 2)) << 16 | static_cast<uint32_t>(byte(at + 3)) << 24;
   }
   std::optional<std::string> cString(uint64_t at) const {
     std::string text;
     for (; at < file_.size() && text.size() < 512; ++at) {
-      if (file_[at] == 0) return text;
-      text.push_back(static_cast<char>(file_[at]));
+      if (byte(at) == 0) return text;
+      text.push_back(static_cast<char>(byte(at)));
     }
     return std::nullopt;
   }
