@@ -7,12 +7,14 @@
 
 // The runtime's routines take their first three arguments in EAX, EDX and ECX, preserve EBX,
 // ESI, EDI and EBP, and clobber EAX, ECX and EDX: GCC's regparm(3), which it only knows on
-// 32-bit x86. MinGW's code for both calls, read once with -S (i686-w64-mingw32-g++ -O2):
-//   movl 0x4cdc7c, %eax ... leal 32(%ebx), %eax ; movl %esi, %edx ; call *%ecx   (reallocate)
-//   movl %edi, %edx ; movl (catalog), %eax ; call *%ebx ; testl %eax, %eax       (look up)
-// that is, the field address or catalog in EAX, the size or ID in EDX, the result in EAX, and
-// nothing kept in EAX, ECX or EDX across the call. Elsewhere (64-bit tests) the same types
-// are plain C functions.
+// 32-bit x86. MinGW's code for both calls, read once with -S (i686-w64-mingw32-g++ -O2, GCC 12):
+//   reallocate: addl <field offset>, %eax ; movl <width>, %edx ; movl %eax, %esi ;
+//               imull %ebx, %edx ; call *%ecx ; movl (%esi), %eax
+//   look up:    movl <id>, %edx ; movl <catalog>, %eax ; call *%ecx ; testl %eax, %eax
+// that is, the field address or catalog in EAX, the byte count or ID in EDX, the routine's
+// address in ECX (free for it to clobber), the result in EAX, and nothing the caller needs kept
+// in EAX, ECX or EDX across the call (the field address waits in ESI). Elsewhere (64-bit tests)
+// the same types are plain functions.
 #if defined(__i386__)
 #define VESK_ENGINE_CALL __attribute__((regparm(3)))
 #else

@@ -12,21 +12,23 @@
 namespace vesk {
 
 // One list of switches or variables. Its length is kept apart from the values stored, so that
-// reading or growing to ID 2147483647 is instant and allocates nothing: values that were never
-// written read as 0 without being stored.
+// growing to the largest ID is instant and allocates nothing: values that were never written
+// read as 0 without being stored.
 template <typename Value>
 class GameList {
  public:
-  // The engine's read: an ID below 1 gives 0 and changes nothing; an ID past the end grows the
-  // list to exactly `id` entries first.
+  // The plugin's read: an ID below 1 gives 0 and changes nothing; an ID past the end grows the
+  // list to exactly `id` entries first, up to kMaxGrowableId; beyond that it gives 0 and
+  // changes nothing, as the plugin's view of the real engine does.
   Value read(int32_t id) {
-    if (id < 1) return Value{};
+    if (id < 1 || (id > length_ && id > kMaxGrowableId)) return Value{};
     if (id > length_) length_ = id;
     return stored(id);
   }
 
-  // The engine's write: an ID below 1 is ignored; past the end the list grows to `id` entries.
-  // May throw std::bad_alloc, leaving the list as it was.
+  // The engine's write: an ID below 1 or above kMaxGrowableId is ignored (no game can hold
+  // it); past the end the list grows to `id` entries. May throw std::bad_alloc, leaving the list
+  // as it was.
   void write(int32_t id, Value value);
 
   int32_t length() const { return length_; }
@@ -69,7 +71,7 @@ class StandInGame final : public HostGame {
 
 template <typename Value>
 void GameList<Value>::write(int32_t id, Value value) {
-  if (id < 1) return;
+  if (id < 1 || id > kMaxGrowableId) return;
   if (id <= kDenseLimit) {
     if (id > static_cast<int32_t>(dense_.size())) {
       if (value == Value{}) {  // a zero past the stored values needs no storage

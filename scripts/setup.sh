@@ -14,6 +14,8 @@ need clang-tidy clang-tidy
 need cppcheck cppcheck
 [ -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ] || missing+=(libclang-rt-14-dev)
 need nm binutils
+[ -f /usr/lib/gcc/x86_64-linux-gnu/12/32/libstdc++.so ] || missing+=(g++-multilib)
+need qemu-i386 qemu-user
 need x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
 [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
 [ -d /usr/share/wine/fonts ] || missing+=(fonts-wine)

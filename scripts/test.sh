@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds the native library, the simulator and the DLL,
-# runs the whole suite, runs it again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# runs each fuzz target for a short, bounded time on its corpus, and plays the 64-bit Windows
-# build under wine64 with real message boxes.
+# runs the whole suite, runs it again as 32-bit code under qemu-i386 and again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target for a short, bounded
+# time on its corpus, and plays the 64-bit Windows build under wine64 with real message boxes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +19,12 @@ echo "== native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs" | tee "$log"
+count_ctest "$log"
+
+echo "== the same tests as 32-bit Linux code under qemu-i386, with the engine view at the runtime's addresses"
+cmake --preset i386 >/dev/null
+cmake --build --preset i386 -j "$jobs"
+ctest --preset i386 -j "$jobs" | tee "$log"
 count_ctest "$log"
 
 echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"

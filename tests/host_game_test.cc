@@ -33,19 +33,23 @@ TEST(StandInGame, ReadsBelowOneTouchNothingAndReadsPastTheEndGrowTheList) {
   EXPECT_EQ(game.variableValue(4), -9);  // growth never writes an existing value
 }
 
-TEST(StandInGame, TheLargestIdIsReadAndWrittenWithoutStorageInProportion) {
+TEST(StandInGame, GrowsUpToTheBoundWithoutStorageInProportionAndNeverBeyondIt) {
   StandInGame game;
-  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-  EXPECT_EQ(game.variableValue(kMax), 0);
-  EXPECT_EQ(game.variables.length(), kMax);
-  game.variables.write(kMax, 42);
-  game.variables.write(kMax - 1, -1);
-  EXPECT_EQ(game.variableValue(kMax), 42);
-  EXPECT_EQ(game.variableValue(kMax - 1), -1);
+  EXPECT_EQ(game.variableValue(kMaxGrowableId), 0);
+  EXPECT_EQ(game.variables.length(), kMaxGrowableId);
+  game.variables.write(kMaxGrowableId, 42);
+  game.variables.write(kMaxGrowableId - 1, -1);
+  EXPECT_EQ(game.variableValue(kMaxGrowableId), 42);
+  EXPECT_EQ(game.variableValue(kMaxGrowableId - 1), -1);
   EXPECT_EQ(game.variableValue(70000), 0);
-  game.switches.write(kMax, 1);
-  EXPECT_TRUE(game.switchState(kMax));
-  EXPECT_EQ(game.variableValue(kMax), 42);
+
+  for (int32_t id : {kMaxGrowableId + 1, std::numeric_limits<int32_t>::max()}) {
+    game.switches.write(id, 1);
+    EXPECT_FALSE(game.switchState(id));
+    EXPECT_EQ(game.variableValue(id), 0);
+  }
+  EXPECT_EQ(game.switches.length(), 0);
+  EXPECT_EQ(game.variables.length(), kMaxGrowableId);
 }
 
 TEST(StandInGame, NamesThatDoNotExistAreEmpty) {

@@ -9,11 +9,6 @@
 
 namespace vesk::testing {
 
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-  return out << "{caption \"" << box.caption << "\", style 0x" << std::hex << box.style << std::dec << ", text \""
-             << box.text << "\"}";
-}
-
 namespace {
 void recordBox(void* context, const char* caption, const char* text, uint32_t style) {
   static_cast<std::vector<Box>*>(context)->push_back(Box{caption, text, style});

@@ -5,27 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/record_builder.h"
+#include "tests/box.h"
 #include "host/stand_in_game.h"
 
 namespace vesk::testing {
-
-struct Box {
-  std::string caption;
-  std::string text;
-  uint32_t style;
-  bool operator==(const Box& other) const {
-    return caption == other.caption && text == other.text && style == other.style;
-  }
-};
-std::ostream& operator<<(std::ostream& out, const Box& box);
-
-inline constexpr uint32_t kInfo = 0x40;
-inline constexpr uint32_t kError = 0x10;
 
 class PluginTest : public ::testing::Test {
  public:

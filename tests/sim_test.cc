@@ -118,6 +118,8 @@ TEST(VeskSim, ScriptErrorsNameTheirLineAndNothingRuns) {
       {"# fine\n\ncmd 1\n", 3, "a command must follow an 'event' or 'common' line"},
       {"event 1 page 1\nfrobnicate\n", 2, "unknown directive 'frobnicate'"},
       {"switch 1 maybe\n", 1, "a switch is 'on' or 'off'"},
+      {"switch 1000001 on\n", 1, "no game holds switch 1000001: lists grow to ID 1000000 at most"},
+      {"variable 2147483647 = 1\n", 1, "no game holds variable 2147483647"},
       {"variable 1 = 2147483648\n", 1, "the value 2147483648 is outside the signed 32-bit range"},
       {"variable 1 = 1.5\n", 1, "the value must be a 32-bit decimal number, not '1.5'"},
       {"variable x = 1\n", 1, "the variable ID must be a 32-bit decimal number"},

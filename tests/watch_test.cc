@@ -101,12 +101,21 @@ const Scenario kScenarios[] = {
      {}},
     {"an ID beyond the lists grows them, and a later change is seen",
      [](WatchTest& t) {
-       t.watchSwitch(5000), t.watchVariable(2147483647);
+       t.watchSwitch(5000), t.watchVariable(kMaxGrowableId);
        EXPECT_EQ(t.game.switches.length(), 5000);
-       EXPECT_EQ(t.game.variables.length(), 2147483647);
-       t.step(), t.setSwitch(5000, true), t.setVariable(2147483647, 8), t.step();
+       EXPECT_EQ(t.game.variables.length(), kMaxGrowableId);
+       t.step(), t.setSwitch(5000, true), t.setVariable(kMaxGrowableId, 8), t.step();
      },
-     {switchBox(kAt + "Switch[5000] changed from 0 to 1\n"), variableBox(kAt + "Variable[2147483647] changed from 0 to 8\n")}},
+     {switchBox(kAt + "Switch[5000] changed from 0 to 1\n"), variableBox(kAt + "Variable[1000000] changed from 0 to 8\n")}},
+    {"an ID beyond the growth bound is kept, reads 0 and grows nothing",
+     [](WatchTest& t) {
+       t.watchVariable(2147483647), t.watchSwitch(kMaxGrowableId + 1.0);
+       EXPECT_EQ(t.game.switches.length(), 0);
+       EXPECT_EQ(t.game.variables.length(), 0);
+       EXPECT_EQ(debuggerState().variables.entries().size(), 1u);
+       t.step();
+     },
+     {}},
     {"a loaded game replaces values; the lists carry over and report the difference",
      [](WatchTest& t) {
        t.setSwitch(2, true), t.setVariable(3, 100);

@@ -7,6 +7,7 @@
 
 #include "tools/vesk-sim/readable_command.h"
 #include "tools/vesk-sim/script_text.h"
+#include "host/host_game.h"
 #include "trace/descriptions.h"
 
 namespace vesk::sim {
@@ -130,20 +131,29 @@ void checkRange(const Command& command) {
   }
 }
 
+// Game state the host sets must be state some game can hold.
+int32_t gameListId(int32_t id, const char* what) {
+  if (id > kMaxGrowableId) {
+    throw Failure{std::string("no game holds ") + what + " " + std::to_string(id) + ": lists grow to ID " +
+                  std::to_string(kMaxGrowableId) + " at most"};
+  }
+  return id;
+}
+
 // One non-blank, non-comment line as the directive it states; where it may stand is the caller's.
 DirectiveKind readLine(std::string_view rest) {
   if (rest.front() == '@') return readComment(rest.substr(1));
   if (rest.substr(0, 3) == "sw[" || rest.substr(0, 4) == "var[") return readReadableCommand(rest);
   std::string_view keyword = nextWord(rest);
   if (keyword == "switch") {
-    int32_t id = parseInt32(nextWord(rest), "the switch ID");
+    int32_t id = gameListId(parseInt32(nextWord(rest), "the switch ID"), "switch");
     std::string_view state = nextWord(rest);
     if (state != "on" && state != "off") throw Failure{"a switch is 'on' or 'off'"};
     expectEnd(rest);
     return SetSwitch{id, state == "on"};
   }
   if (keyword == "variable") {
-    int32_t id = parseInt32(nextWord(rest), "the variable ID");
+    int32_t id = gameListId(parseInt32(nextWord(rest), "the variable ID"), "variable");
     if (nextWord(rest) != "=") throw Failure{"expected 'variable ID = VALUE'"};
     int32_t value = parseInt32(nextWord(rest), "the value");
     expectEnd(rest);
