@@ -28,6 +28,14 @@ for kind in variables switches; do
       "$(ratio "BM_Watched<$flag>/$kind:$n" "BM_WatchedLimit<$flag>/$kind:$n")" "$goal"
   done
 done
+for kind in variables switches; do
+  flag=$([ $kind = variables ] && echo false || echo true)
+  for n in 1000 10000; do
+    printf '| %s %s watched through the engine view, none changed | %s | %s | %s | 1.5 |\n' "$n" "$kind" \
+      "$(ns "BM_EngineWatched<$flag>/$kind:$n")" "$(ns "BM_EngineWatchedLimit<$flag>/$kind:$n")" \
+      "$(ratio "BM_EngineWatched<$flag>/$kind:$n" "BM_EngineWatchedLimit<$flag>/$kind:$n")"
+  done
+done
 echo
 echo "Report composition (presenter discards the box), ns:"
 grep -E 'TraceReport|WatchReport|FailedAssertion' "$csv.ns" | sed 's/^/  /'

@@ -84,6 +84,24 @@ int32_t EngineGame::variableValue(int32_t id) {
   return address == 0 ? 0 : integer(address);
 }
 
+template <typename Element>
+ValuesInPlace<Element> EngineGame::inPlace(uint32_t countField, uint32_t valuesField) {
+  const uintptr_t state = objectAt(image_.gameStateAnchor);
+  if (state == 0) return {};
+  const int32_t count = integer(state + countField);
+  const uint32_t values = word(state + valuesField);
+  if (count <= 0 || values == 0) return {};
+  return {static_cast<const Element*>(at(values)), count};
+}
+
+ValuesInPlace<uint8_t> EngineGame::switchesInPlace() {
+  return inPlace<uint8_t>(engine::kSwitchCount, engine::kSwitchValues);
+}
+
+ValuesInPlace<int32_t> EngineGame::variablesInPlace() {
+  return inPlace<int32_t>(engine::kVariableCount, engine::kVariableValues);
+}
+
 // The name of catalog entry `id`; with a `dataField`, of the record that field points to.
 std::string_view EngineGame::catalogName(uintptr_t catalog, int32_t id, uint32_t dataField, uint32_t nameField) {
   if (id < 1 || catalog == 0 || image_.lookUp == nullptr) return {};

@@ -39,8 +39,12 @@ class EngineGame final : public HostGame {
   std::string_view mapEventName(int32_t id) override;
   std::string_view itemName(int32_t id) override;
   std::string_view heroName(int32_t id) override;
+  ValuesInPlace<uint8_t> switchesInPlace() override;
+  ValuesInPlace<int32_t> variablesInPlace() override;
 
  private:
+  template <typename Element>
+  ValuesInPlace<Element> inPlace(uint32_t countField, uint32_t valuesField);
   uintptr_t element(int32_t id, uint32_t countField, uint32_t valuesField, uint32_t width);
   std::string_view catalogName(uintptr_t catalog, int32_t id, uint32_t dataField, uint32_t nameField);
 

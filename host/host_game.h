@@ -21,9 +21,22 @@ inline constexpr int32_t kMaxGrowableId = 1000000;
 // - a name that does not exist, or is empty, reads as the empty text; names are bytes as the
 //   game holds them, valid until the game is next called;
 // - no read fails or throws.
+// A switch or variable list as the game holds it in place: ID k is values[k-1] for every k
+// from 1 to count. Valid until the game is next called (a read past the end may move it).
+template <typename Element>
+struct ValuesInPlace {
+  const Element* values = nullptr;
+  int32_t count = 0;
+  Element operator[](int32_t id) const { return values[id - 1]; }
+};
+
 class HostGame {
  public:
   virtual ~HostGame() = default;
+  // The lists in place, for scans that read many IDs at once; a game that keeps none gives an
+  // empty list, and every ID is then read one at a time. A switch byte other than 0 is ON.
+  virtual ValuesInPlace<uint8_t> switchesInPlace() { return {}; }
+  virtual ValuesInPlace<int32_t> variablesInPlace() { return {}; }
   virtual bool switchState(int32_t id) = 0;
   virtual int32_t variableValue(int32_t id) = 0;
   virtual std::string_view mapEventName(int32_t id) = 0;

@@ -39,6 +39,19 @@ TEST_F(EngineView, ReadsSwitchesAndVariablesInPlaceAnyNonZeroByteAsOn) {
   EXPECT_EQ(memory.variableCount(), 3);
 }
 
+TEST_F(EngineView, GivesTheListsInPlaceOrNothingWhenThereIsNoGameState) {
+  const ValuesInPlace<uint8_t> switches = game.switchesInPlace();
+  const ValuesInPlace<int32_t> variables = game.variablesInPlace();
+  ASSERT_EQ(switches.count, 4);
+  EXPECT_EQ(switches[3], 0x80);
+  ASSERT_EQ(variables.count, 3);
+  EXPECT_EQ(variables[2], -3);
+  memory.setVariableCount(-1);
+  EXPECT_EQ(game.variablesInPlace().count, 0);
+  memory.removeObject(Anchor::kGameState);
+  EXPECT_EQ(game.switchesInPlace().count, 0);
+}
+
 TEST_F(EngineView, AReadPastTheEndGrowsTheListThroughTheRuntimeAndClearsOnlyTheNewTail) {
   const uint32_t switchField = memory.switchValuesAddress();
   EXPECT_FALSE(game.switchState(9));

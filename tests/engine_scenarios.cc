@@ -141,14 +141,19 @@ TEST_F(EngineScenario, ReadsPastTheEndGrowBothListsThroughTheRuntime) {
   EXPECT_EQ(memory.reallocations.size(), 2u);
 }
 
-TEST_F(EngineScenario, ALoadedGameIsReadThroughTheNewObject) {
+TEST_F(EngineScenario, ALoadedGameIsReadThroughTheNewObjectAndGrownWhereItIsShorter) {
   EXPECT_FALSE(comment("add_variable_watch", {numberArgument(12)}));
+  EXPECT_FALSE(comment("add_variable_watch", {numberArgument(25)}));
   std::vector<int32_t> loaded(20);
   loaded[11] = 99;
   memory.newGameState(std::vector<uint8_t>(10), loaded);
+  memory.reallocations.clear();
   EXPECT_TRUE(command(11410, {}));
   EXPECT_EQ(boxes(), (std::vector<Box>{{"Variable Watchlist Update",
                                         std::string(kWatchHeader) + "Variable[12] changed from 7 to 99\n", kInfo}}));
+  ASSERT_EQ(memory.reallocations.size(), 1u);  // variable 25 lies past the loaded list's end
+  EXPECT_EQ(memory.reallocations[0].byteCount, 100);
+  EXPECT_EQ(memory.variableCount(), 25);
 }
 
 TEST_F(EngineScenario, MissingObjectsReadAsNothingAndGrowNothing) {

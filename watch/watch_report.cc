@@ -36,15 +36,22 @@ template <typename Value>
 }
 
 // The header is the same whether or not anything changed, so it is composed only once the
-// first change is found: the common case, nothing changed, allocates nothing.
-template <typename Value, typename Read>
-void reportChanges(Watchlist<Value>& list, Read readNow, const char* itemLabel, const char* caption,
-                   ScriptPosition at) {
+// first change is found: the common case, nothing changed, allocates nothing. The IDs ascend:
+// those below 1 come first and those past the list's end last, and both are read through the
+// game; the IDs between are plain array reads where the game keeps the list in place. The reads
+// past the end, which may grow and so move the list, come after every read in place.
+template <typename Value, typename Element, typename ReadOne>
+void reportChanges(Watchlist<Value>& list, ValuesInPlace<Element> values, ReadOne readOne, const char* itemLabel,
+                   const char* caption, ScriptPosition at) {
   std::optional<Report> report;
-  for (auto& entry : list.entries()) {
-    const Value now = readNow(entry.id);
+  auto compare = [&](typename Watchlist<Value>::Entry& entry, Value now) {
     if (now != entry.lastSeen) noteChange(report, entry, now, itemLabel, at);
-  }
+  };
+  auto entry = list.entries().begin();
+  const auto end = list.entries().end();
+  for (; entry != end && entry->id < 1; ++entry) compare(*entry, readOne(entry->id));
+  for (; entry != end && entry->id <= values.count; ++entry) compare(*entry, static_cast<Value>(values[entry->id]));
+  for (; entry != end; ++entry) compare(*entry, readOne(entry->id));
   if (report) showBox(caption, report->text(), BoxIcon::kInformation);
 }
 
@@ -52,13 +59,14 @@ void reportChanges(Watchlist<Value>& list, Read readNow, const char* itemLabel, 
 
 void reportSwitchWatchChanges(SwitchWatchlist& list, HostGame& game, ScriptPosition at) {
   if (list.empty()) return;
-  reportChanges(list, [&game](int32_t id) { return game.switchState(id); }, "Switch[", "Switch Watchlist Update", at);
+  reportChanges(list, game.switchesInPlace(), [&game](int32_t id) { return game.switchState(id); }, "Switch[",
+                "Switch Watchlist Update", at);
 }
 
 void reportVariableWatchChanges(VariableWatchlist& list, HostGame& game, ScriptPosition at) {
   if (list.empty()) return;
-  reportChanges(list, [&game](int32_t id) { return game.variableValue(id); }, "Variable[", "Variable Watchlist Update",
-                at);
+  reportChanges(list, game.variablesInPlace(), [&game](int32_t id) { return game.variableValue(id); }, "Variable[",
+                "Variable Watchlist Update", at);
 }
 
 }  // namespace vesk
