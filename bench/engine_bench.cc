@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/engine_game.h"
-#include "host/record_builder.h"
+#include "hostsim/record_builder.h"
 #include "shell/debugger_state.h"
 #include "shell/exports.h"
 #include "tests/engine_memory.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/host_game.h"
-#include "host/stand_in_game.h"
+#include "hostsim/stand_in_game.h"
 #include "shell/debugger_state.h"
 #include "shell/exports.h"
 #include "shell/report.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/host_game.h"
-#include "host/stand_in_game.h"
+#include "hostsim/stand_in_game.h"
 #include "shell/debugger_state.h"
 #include "shell/exports.h"
 #include "shell/report.h"

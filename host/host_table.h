@@ -1,5 +1,5 @@
 // The C table through which a host process offers its game (and, off Windows, its message
-// box) to a plugin it loaded, and the adapters on both sides of it.
+// box) to a plugin it loaded, and the plugin's reading of it.
 #pragma once
 
 #include <cstddef>
@@ -42,16 +42,5 @@ class TableGame final : public HostGame {
  private:
   const VeskHostTable& table_;
 };
-
-// The host's side: what its table's functions reach.
-struct HostTableContext {
-  HostGame* game;  // never null
-  PresentBox present;  // may be null: boxes are dropped
-  void* presentContext;
-};
-
-// The host's side: fills `table` so that it reads and shows through `context`, which must
-// outlive the table's use.
-void fillHostTable(VeskHostTable& table, HostTableContext& context);
 
 }  // namespace vesk

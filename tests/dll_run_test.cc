@@ -6,7 +6,8 @@
 
 #include "host/engine_layout.h"
 #include "host/host_table.h"
-#include "host/stand_in_game.h"
+#include "hostsim/host_table_filling.h"
+#include "hostsim/stand_in_game.h"
 #include "shell/exports.h"
 #include "tests/engine_scenarios.h"
 #include "tests/pe_loader/pe_loader.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/record_builder.h"
+#include "hostsim/record_builder.h"
 #include "shell/records.h"
 #include "tests/box.h"
 #include "tests/engine_memory.h"

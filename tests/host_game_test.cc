@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "host/host_table.h"
-#include "host/stand_in_game.h"
+#include "hostsim/host_table_filling.h"
+#include "hostsim/stand_in_game.h"
 
 namespace vesk {
 namespace {

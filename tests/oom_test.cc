@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "host/record_builder.h"
-#include "host/stand_in_game.h"
+#include "hostsim/record_builder.h"
+#include "hostsim/stand_in_game.h"
 #include "shell/debugger_state.h"
 #include "shell/exports.h"
 #include "shell/report.h"

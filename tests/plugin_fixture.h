@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/record_builder.h"
+#include "hostsim/record_builder.h"
 #include "tests/box.h"
-#include "host/stand_in_game.h"
+#include "hostsim/stand_in_game.h"
 
 namespace vesk::testing {
 

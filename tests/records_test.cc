@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "host/record_builder.h"
+#include "hostsim/record_builder.h"
 #include "shell/exports.h"
 #include "shell/records.h"
 

@@ -11,7 +11,7 @@
 #include <limits>
 #include <sstream>
 
-#include "host/stand_in_game.h"
+#include "hostsim/stand_in_game.h"
 #include "tools/vesk-sim/engine.h"
 #include "tools/vesk-sim/output.h"
 #include "tools/vesk-sim/script.h"

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "host/host_table.h"
-#include "host/record_builder.h"
-#include "host/stand_in_game.h"
+#include "hostsim/host_table_filling.h"
+#include "hostsim/record_builder.h"
+#include "hostsim/stand_in_game.h"
 #include "shell/exports.h"
 
 extern "C" __declspec(dllexport) VeskHostTable veskHostTable;

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "host/stand_in_game.h"
+#include "hostsim/stand_in_game.h"
 
 namespace vesk::sim {
 

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "host/host_table.h"
-#include "host/stand_in_game.h"
+#include "hostsim/host_table_filling.h"
+#include "hostsim/stand_in_game.h"
 #include "tools/vesk-sim/output.h"
 #include "tools/vesk-sim/plugin.h"
 #include "tools/vesk-sim/runner.h"

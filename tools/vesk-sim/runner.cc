@@ -3,7 +3,7 @@
 
 #include <type_traits>
 
-#include "host/record_builder.h"
+#include "hostsim/record_builder.h"
 #include "tools/vesk-sim/engine.h"
 
 namespace vesk::sim {

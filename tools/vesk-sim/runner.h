@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/stand_in_game.h"
+#include "hostsim/stand_in_game.h"
 #include "tools/vesk-sim/output.h"
 #include "tools/vesk-sim/plugin.h"
 #include "tools/vesk-sim/script.h"

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/record_builder.h"
+#include "hostsim/record_builder.h"
 
 namespace vesk::sim {
 

@@ -1,5 +1,5 @@
 // Engine-layout record construction.
-#include "host/record_builder.h"
+#include "hostsim/record_builder.h"
 
 #include <cstring>
 #include <limits>

@@ -1,5 +1,5 @@
 // The host's side of the host table: filling it so that it reads the host's own game.
-#include "host/host_table.h"
+#include "hostsim/host_table_filling.h"
 
 namespace vesk {
 
