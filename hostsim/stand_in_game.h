@@ -31,6 +31,9 @@ class GameList {
   // as it was.
   void write(int32_t id, Value value);
 
+  // A read that changes nothing: 0 for an ID below 1 or past the end.
+  Value peek(int32_t id) const { return id < 1 || id > length_ ? Value{} : stored(id); }
+
   int32_t length() const { return length_; }
 
  private:
@@ -61,6 +64,9 @@ class StandInGame final : public HostGame {
   std::unordered_map<int32_t, std::string> mapEvents;
   std::unordered_map<int32_t, std::string> items;
   std::unordered_map<int32_t, std::string> heroes;
+
+  // A name as the game holds it, without a read through the plugin's interface.
+  std::string_view heroNameOf(int32_t id) const { return nameOf(heroes, id); }
 
  private:
   static std::string_view nameOf(const std::unordered_map<int32_t, std::string>& names, int32_t id) {
