@@ -1,5 +1,5 @@
-// Fuzzes vesk-sim's script reader and runner: any text either runs whole or is refused with a
-// line number inside the text, before anything runs.
+// Fuzzes vesk-sim's script reader, the host's comment parser and the runner: any text either
+// runs whole or is refused with line numbers inside the text, before anything runs.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,9 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int lines = 1;
   for (char c : text) lines += c == '\n';
 
-  if (auto error = vesk::sim::checkScript(text)) {
-    check(error->lineNumber >= 1 && error->lineNumber <= lines, "error line outside the text");
-    check(!error->message.empty(), "error without a message");
+  static const vesk::sim::Codepage codepage(1252);
+  vesk::StandInGame dryGame;
+  std::vector<vesk::sim::Warning> warnings;
+  const auto dry = vesk::sim::Runner(nullptr, dryGame, nullptr, codepage, 0, {}).run(text, &warnings);
+  for (const auto& w : warnings) check(w.line >= 1 && w.line <= lines && !w.message.empty(), "warning outside the text");
+  if (!dry.errors.empty()) {
+    check(dry.errors.size() <= vesk::sim::kMaxErrors, "more errors than reported");
+    for (const auto& error : dry.errors) {
+      check(error.lineNumber >= 1 && error.lineNumber <= lines, "error line outside the text");
+      check(!error.message.empty(), "error without a message");
+    }
     return 0;  // refused: nothing runs
   }
 
@@ -40,14 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vesk::setHostGame(&game);
   auto output = vesk::sim::readableOutput(sink, false, "fuzz");
   const vesk::sim::Plugin plugin{onComment, onEventCommand};
-  vesk::sim::Runner runner(plugin, game, *output, 0, {});
+  vesk::sim::Runner runner(&plugin, game, output.get(), codepage, 0, {});
   vesk::setPresenter(
       [](void* r, const char* caption, const char* boxText, uint32_t style) {
         static_cast<vesk::sim::Runner*>(r)->showBox(caption, boxText, style);
       },
       &runner);
   const vesk::sim::RunResult result = runner.run(text);
-  check(result.complete, "a checked script stopped part way");
+  check(result.errors.empty(), "a checked script stopped part way");
+  check(result.internalError.empty(), "vesk-sim's view of an assertion and the plugin's box disagree");
+  check(result.eventLines == dry.eventLines, "the run and the check played different lines");
   check(result.failedAssertions <= result.boxes, "more failed assertions than boxes");
   vesk::setPresenter(nullptr, nullptr);
   vesk::setHostGame(nullptr);

@@ -42,6 +42,13 @@ inline constexpr size_t kMaxTextBytes = 199;
 inline constexpr size_t kMaxNumberBytes = 20;
 inline constexpr int kMaxParameters = 99;
 
+// A slot's text: the bytes up to its first 0, never past the slot.
+inline std::string_view textOf(const HostParameter& slot) {
+  size_t length = 0;
+  while (length < sizeof slot.text && slot.text[length] != '\0') ++length;
+  return std::string_view(slot.text, length);
+}
+
 // The plugin's view of the host's record.
 inline const CommentRecord* asPluginRecord(const HostCommentRecord& record) {
   return reinterpret_cast<const CommentRecord*>(&record);

@@ -1,9 +1,7 @@
-// Bounded reads of the engine's records and the number-to-ID conversion.
+// Bounded reads of the engine's records.
 #include "shell/records.h"
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace vesk {
 
@@ -26,13 +24,6 @@ std::string_view textValue(const CommentParameter& slot) {
 int32_t parameterAt(const ScriptLineRecord& line, int32_t index) {
   if (index < 0 || index >= line.parameterCount || line.parameterValues == nullptr) return 0;
   return line.parameterValues[index];
-}
-
-int32_t idFromNumber(double value) {
-  // Compare before converting: a double-to-int conversion out of range is undefined.
-  double truncated = std::trunc(value);  // NaN stays NaN and fails both comparisons below
-  if (truncated >= -2147483648.0 && truncated <= 2147483647.0) return static_cast<int32_t>(truncated);
-  return std::numeric_limits<int32_t>::min();
 }
 
 }  // namespace vesk

@@ -1,8 +1,10 @@
 // The records the engine hands to the callbacks, laid out byte for byte as the engine lays them out.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace vesk {
@@ -51,7 +53,13 @@ std::string_view textValue(const CommentParameter& slot);
 int32_t parameterAt(const ScriptLineRecord& line, int32_t index);
 
 // A comment number as a switch or variable ID: truncated toward zero; NaN, the infinities and
-// every value whose truncation leaves the signed 32-bit range give INT32_MIN.
-int32_t idFromNumber(double value);
+// every value whose truncation leaves the signed 32-bit range give INT32_MIN. Inline, because
+// the host's side (the simulator) converts numbers exactly as the plugin does.
+inline int32_t idFromNumber(double value) {
+  // Compare before converting: a double-to-int conversion out of range is undefined.
+  const double truncated = std::trunc(value);  // NaN stays NaN and fails both comparisons below
+  if (truncated >= -2147483648.0 && truncated <= 2147483647.0) return static_cast<int32_t>(truncated);
+  return std::numeric_limits<int32_t>::min();
+}
 
 }  // namespace vesk

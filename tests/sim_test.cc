@@ -15,39 +15,16 @@
 #include "tools/vesk-sim/engine.h"
 #include "tools/vesk-sim/output.h"
 #include "tools/vesk-sim/script.h"
+#include "tests/sim_run.h"
 
 namespace vesk::sim {
 namespace {
 
-struct SimRun {
-  int status;
-  std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs vesk-sim with `arguments` (shell words) and, when given, `script` as the file it reads.
-SimRun runSim(const std::string& arguments, const std::string& script = "", const std::string& stdinText = "") {
-  // ctest runs tests in parallel processes: each keeps to files of its own.
-  const std::string dir = ::testing::TempDir() + "vesk_sim_" + std::to_string(getpid()) + "_";
-  const std::string scriptPath = dir + "test.vsk", in = dir + "vesk_sim_in", out = dir + "vesk_sim_out",
-                    err = dir + "vesk_sim_err";
-  std::ofstream(scriptPath, std::ios::binary) << script;
-  std::ofstream(in, std::ios::binary) << stdinText;
-  std::string args = arguments;
-  for (size_t at; (at = args.find("SCRIPT")) != std::string::npos;) args.replace(at, 6, scriptPath);
-  const std::string command = std::string(VESK_SIM_PATH) + " " + args + " < " + in + " > " + out + " 2> " + err;
-  int raw = std::system(command.c_str());
-  return SimRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-}
-
 TEST(VeskSim, TheTourGivesItsExpectedJsonAndFailsOnItsFailingAssertion) {
   SimRun run = runSim(std::string("--json ") + VESK_SOURCE_DIR "/examples/tour.vsk");
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, VESK_SOURCE_DIR "/examples/tour.vsk:47: assertion failed: "
+                     "'variable 12 should have reached 100 by now \"at the door\"'\n");
   EXPECT_EQ(run.out, slurp(VESK_SOURCE_DIR "/tests/golden/tour.jsonl"));
 }
 
@@ -56,7 +33,9 @@ TEST(VeskSim, ExitStatusSaysWhetherAnAssertionFailed) {
   SimRun ok = runSim("--json SCRIPT", holds);
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.out, "{\"type\":\"comment\",\"line\":3,\"name\":\"assert_variable\",\"result\":false}\n"
-                    "{\"type\":\"summary\",\"boxes\":0,\"failed_assertions\":0}\n");
+                    "{\"type\":\"assertion\",\"line\":3,\"keyword\":\"assert_variable\",\"id\":1,\"expected\":5,"
+                    "\"actual\":5,\"held\":true,\"message\":\"ok\"}\n"
+                    "{\"type\":\"summary\",\"boxes\":0,\"failed_assertions\":0,\"failed_lines\":[]}\n");
 
   SimRun failed = runSim("--json SCRIPT", holds + "@assert_variable 1, 5, \"now 6\"\n");
   EXPECT_EQ(failed.status, 1);
@@ -64,16 +43,22 @@ TEST(VeskSim, ExitStatusSaysWhetherAnAssertionFailed) {
                             "\"style\":16,\"text\":\"now 6\"}\n{\"type\":\"comment\",\"line\":5"),
             std::string::npos)
       << failed.out;
+  EXPECT_NE(failed.out.find("\"expected\":5,\"actual\":6,\"held\":false,\"message\":\"now 6\"}\n"
+                            "{\"type\":\"summary\",\"boxes\":1,\"failed_assertions\":1,\"failed_lines\":[5]}\n"),
+            std::string::npos)
+      << failed.out;
+  EXPECT_NE(failed.err.find("_test.vsk:5: assertion failed: 'now 6'\n"), std::string::npos) << failed.err;
 
   SimRun piped = runSim("--json -", "", holds);
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out, ok.out);
 
-  SimRun readable = runSim("SCRIPT", holds + "@assert_switch 1, \"ON\", \"bad\\x01\"\n");
+  SimRun readable = runSim("SCRIPT", holds + "@assert_switch 1, \"ON\", \"bad\x01\"\n");
   EXPECT_EQ(readable.status, 1);
   EXPECT_NE(readable.out.find("[error] Switch Assertion Failure -- "), std::string::npos) << readable.out;
-  EXPECT_NE(readable.out.find("| bad\\x01\n"), std::string::npos) << readable.out;  // control bytes made visible
-  EXPECT_NE(readable.out.find("vesk-sim: 1 box shown, 1 failed assertion\n"), std::string::npos) << readable.out;
+  EXPECT_NE(readable.out.find("| bad\\x01\n+-- [ OK ]\n  expected ON, the game holds OFF\n"), std::string::npos)
+      << readable.out;  // control bytes made visible, and vesk-sim's own view under the box
+  EXPECT_NE(readable.out.find("vesk-sim: 1 box shown, 1 failed assertion (line 5)\n"), std::string::npos) << readable.out;
 }
 
 TEST(VeskSim, PauseWaitsForEnterAfterEachBox) {
@@ -90,12 +75,18 @@ TEST(VeskSim, UsageAndPluginProblemsExitTwo) {
   const struct {
     std::string arguments, error;
   } cases[] = {
-      {"", "usage: vesk-sim"},
-      {"--frobnicate SCRIPT", "usage: vesk-sim"},
-      {"SCRIPT SCRIPT", "usage: vesk-sim"},
-      {"--seed x SCRIPT", "usage: vesk-sim"},
-      {"--pause -", "usage: vesk-sim"},
-      {"/nonexistent/script.vsk", "vesk-sim: cannot read /nonexistent/script.vsk"},
+      {"", "vesk-sim: no script named\nusage: vesk-sim"},
+      {"--jsn SCRIPT", "vesk-sim: unknown option '--jsn'\nusage: vesk-sim"},
+      {"SCRIPT SCRIPT", "vesk-sim: one script at a time: "},
+      {"--seed abc SCRIPT", "vesk-sim: --seed takes a whole number from 0 to 18446744073709551615, not 'abc'"},
+      {"--seed -5 SCRIPT", "vesk-sim: --seed takes a whole number"},
+      {"SCRIPT --seed", "vesk-sim: --seed needs a whole number"},
+      {"--codepage 70000 SCRIPT", "vesk-sim: --codepage takes a code page number from 0 to 65535, not '70000'"},
+      {"--codepage 12345 SCRIPT", "vesk-sim: --codepage: no code page 12345 in this system's iconv"},
+      {"--pause -", "vesk-sim: --pause reads Enter from standard input"},
+      {"/nonexistent/script.vsk", "vesk-sim: /nonexistent/script.vsk: cannot read it: No such file or directory"},
+      {VESK_SOURCE_DIR "/examples", "vesk-sim: " VESK_SOURCE_DIR "/examples: it is a directory, not a script"},
+      {"/dev/zero", "vesk-sim: /dev/zero: it is"},  // either too large or not a text: never empty
       {"--plugin /nonexistent/lib.so SCRIPT", "vesk-sim: cannot load the plugin"},
       {std::string("--plugin ") + VESK_WRONG_VERSION_PLUGIN + " SCRIPT", "has linkVersion 3; this host drives version 2 only"},
   };
@@ -107,8 +98,7 @@ TEST(VeskSim, UsageAndPluginProblemsExitTwo) {
   }
 }
 
-TEST(VeskSim, ScriptErrorsNameTheirLineAndNothingRuns) {
-  const std::string longName(208, 'n'), longText(200, 't');
+TEST(VeskSim, ScriptErrorsNameTheirLineAndTokenAndNothingRuns) {
   const struct {
     std::string script;
     int line;
@@ -116,73 +106,77 @@ TEST(VeskSim, ScriptErrorsNameTheirLineAndNothingRuns) {
   } cases[] = {
       {"@assert_switch 1\n", 1, "a comment must follow an 'event' or 'common' line"},
       {"# fine\n\ncmd 1\n", 3, "a command must follow an 'event' or 'common' line"},
+      {"event 1 page 1\n| more\n", 2, "a continuation line '|' must follow a comment line '@' or another '|'"},
       {"event 1 page 1\nfrobnicate\n", 2, "unknown directive 'frobnicate'"},
       {"switch 1 maybe\n", 1, "a switch is 'on' or 'off'"},
       {"switch 1000001 on\n", 1, "no game holds switch 1000001: lists grow to ID 1000000 at most"},
-      {"variable 2147483647 = 1\n", 1, "no game holds variable 2147483647"},
-      {"variable 1 = 2147483648\n", 1, "the value 2147483648 is outside the signed 32-bit range"},
+      {"variable 2147483647 = 1\n", 1, "no game holds variable 2147483647: lists grow to ID 1000000 at most"},
+      {"variable 1 = 2147483648\n", 1, "the value '2147483648' is outside the signed 32-bit range"},
       {"variable 1 = 1.5\n", 1, "the value must be a 32-bit decimal number, not '1.5'"},
-      {"variable x = 1\n", 1, "the variable ID must be a 32-bit decimal number"},
+      {"variable x = 1\n", 1, "the variable ID must be a 32-bit decimal number, not 'x'"},
+      {"variable 1 = " + std::string(100000, '7') + "\n", 1,
+       "the value must be a 32-bit decimal number, not '7777777777777777777777777777777777777777'\u2026"},
       {"variable 1 2\n", 1, "expected 'variable ID = VALUE'"},
       {"switch 1 on off\n", 1, "unexpected 'off' at the end of the line"},
+      {"switch 1 on \x7f\x1b[2J\n", 1, "unexpected '\\x7f\\x1b[2J' at the end of the line"},
       {"item 1 Potion\n", 1, "the name must be a quoted text"},
       {"hero 1 \"Alex\n", 1, "unterminated quoted text"},
-      {"hero 1 \"A\\qx\"\n", 1, "unknown escape in quoted text"},
+      {"hero 1 \"A\\qx\"\n", 1, "unknown escape '\\q' in quoted text (use \\\", \\\\, \\n or \\xHH)"},
+      {"hero 1 \"\xC5\x82\"\n", 1, "code page 1252 has no character '\xC5\x82'"},
+      {"hero 1 \"\xE9t\xE9\"\n", 1, "the text is not UTF-8 at '\\xe9'"},
       {"mapevent 1 \"A\" B\n", 1, "unexpected text after the closing quote"},
       {"event 0 page 1\n", 1, "a map event's ID is 1 or more"},
       {"event 1 2\n", 1, "expected 'event ID page PAGE'"},
       {"common -1\n", 1, "a common event's number is 0 or more"},
       {"event 1 page 1\ncmd 1 2 x\n", 2, "a parameter must be a 32-bit decimal number, not 'x'"},
-      {"event 1 page 1\ncmd 10210 1 1 2000000\n", 2, "a range of 2000000 IDs is wider than vesk-sim simulates"},
-      {"event 1 page 1\n@" + longName + "\n", 2, "the comment's name is 208 bytes; at most 207 fit"},
-      {"event 1 page 1\n@a 1, " + longText + "\n", 2, "argument 2 is 200 bytes; at most 199 fit"},
-      {"event 1 page 1\n@a \"x\" y\n", 2, "unexpected text after a quoted argument"},
+      {"event 1 page 1\ncmd 10210 1 1 2000000\n", 2, "a range of 2000000 IDs is wider than vesk-sim simulates (1000000)"},
       {"var[1] = 2\n", 1, "a command must follow an 'event' or 'common' line"},
       {"event 1 page 1\nvar[1] ^= 2\n", 2, "expected one of = += -= *= /= %= after the variable target"},
+      {"event 1 page 1\nvar[2] += hero\n", 2, "the constant must be a 32-bit decimal number, not 'hero'"},
       {"event 1 page 1\nsw[1] = maybe\n", 2, "a switch is set to on, off or toggle"},
       {"event 1 page 1\nvar[1] = var[2\n", 2, "expected ']' in the readable form"},
       {"event 1 page 1\nvar[1] = 2 3\n", 2, "unexpected '3' at the end of the line"},
-      {"event 1 page 1\nsw[1..3000000] = on\n", 2, "a range of 3000000 IDs is wider than vesk-sim simulates"},
+      {"event 1 page 1\nsw[1..3000000] = on\n", 2, "a range of 3000000 IDs is wider than vesk-sim simulates (1000000)"},
+      {"event 1 page 1\n@x \xE9\n", 2, "the text is not UTF-8 at '\\xe9'"},
   };
+  const std::string file = scriptPath() + ":";
   for (const auto& c : cases) {
-    // A comment that would show a box comes first, so a partial run would be visible.
     SimRun run = runSim("--json SCRIPT", c.script);
     EXPECT_EQ(run.status, 2) << c.script;
-    EXPECT_EQ(run.err.substr(0, run.err.find(": ") + 2), ::testing::TempDir() + "vesk_sim_" + std::to_string(getpid()) + "_test.vsk:" +
-                                                              std::to_string(c.line) + ": ")
-        << c.script;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script << " gave " << run.err;
+    EXPECT_EQ(run.err, file + std::to_string(c.line) + ": " + c.message + "\n") << c.script;
     EXPECT_EQ(run.out, "") << c.script;
   }
-  // The whole script is checked before its first line runs.
-  SimRun late = runSim("--json SCRIPT", "event 1 page 1\n@assert_switch 1, \"ON\", \"x\"\nbogus\n");
-  EXPECT_EQ(late.status, 2);
-  EXPECT_EQ(late.out, "");
-  EXPECT_NE(late.err.find("_test.vsk:3: "), std::string::npos);
+  // Every error is reported, and the whole script is checked before its first line runs.
+  SimRun many = runSim("--json SCRIPT", "event 1 page 1\n@assert_switch 1, ON, \"x\"\nbogus\ncmd x\n\xEF\xBB\xBFswitch 1 on\n");
+  EXPECT_EQ(many.status, 2);
+  EXPECT_EQ(many.out, "");
+  EXPECT_EQ(many.err, file + "3: unknown directive 'bogus'\n" + file +
+                          "4: the command code must be a 32-bit decimal number, not 'x'\n" + file +
+                          "5: unknown directive '\xEF\xBB\xBFswitch'\n");
+  std::string endless = "event 1 page 1\n";
+  for (int i = 0; i < 30; ++i) endless += "bogus\n";
+  SimRun capped = runSim("SCRIPT", endless);
+  EXPECT_NE(capped.err.find(file + "21: unknown directive 'bogus'\n"), std::string::npos);
+  EXPECT_EQ(capped.err.find(file + "22: "), std::string::npos);
+  EXPECT_NE(capped.err.find("stopped after 20 errors"), std::string::npos);
 }
 
-TEST(ScriptReader, CommentArgumentsAreReadAsTheEngineParsesThem) {
-  auto read = readScript("common 2\n@name 12, -3.2, 1e10, nan, inf, word, \"q,\\\"\\\\\\n\\x41\", , 0x10\n@bare\n@\n");
-  ASSERT_TRUE(std::holds_alternative<std::vector<Directive>>(read)) << std::get<ScriptError>(read).message;
+// Comment lines hold the comment as typed in the editor; directive lines may end in a comment.
+TEST(ScriptReader, CommentsAreTakenAsTypedWithTheirContinuationLines) {
+  vesk::sim::Codepage utf8(65001);
+  auto read = readScript("\xEF\xBB\xBF" "common 2 # the shop\r\n@Name 1, \"a # b\"  # kept\n|  second\n|third\n\n@next\n"
+                         "mapevent 3 \"Door #1\"  # a name with a hash\n",
+                         utf8);
+  ASSERT_TRUE(std::holds_alternative<std::vector<Directive>>(read));
   const auto& directives = std::get<std::vector<Directive>>(read);
   ASSERT_EQ(directives.size(), 4u);
   EXPECT_EQ(std::get<EnterEvent>(directives[0].what).eventId, -2);
-  const Comment& c = std::get<Comment>(directives[1].what);
-  EXPECT_EQ(c.name, "name");
-  EXPECT_EQ(c.text, "name 12, -3.2, 1e10, nan, inf, word, \"q,\\\"\\\\\\n\\x41\", , 0x10");
-  ASSERT_EQ(c.arguments.size(), 9u);
-  const std::pair<std::string, double> expected[] = {{"12", 12}, {"-3.2", -3.2}, {"1e10", 1e10}, {"word", 0},
-                                                     {"q,\"\\\nA", 0}, {"", 0}, {"0x10", 16}};
-  const size_t at[] = {0, 1, 2, 5, 6, 7, 8};
-  for (size_t i = 0; i < 7; ++i) {
-    EXPECT_EQ(c.arguments[at[i]].text, expected[i].first) << at[i];
-    EXPECT_EQ(c.arguments[at[i]].number, expected[i].second) << at[i];
-  }
-  EXPECT_TRUE(std::isnan(c.arguments[3].number));
-  EXPECT_EQ(c.arguments[3].text, "nan");
-  EXPECT_EQ(c.arguments[4].number, std::numeric_limits<double>::infinity());
-  EXPECT_TRUE(std::get<Comment>(directives[2].what).arguments.empty());
-  EXPECT_EQ(std::get<Comment>(directives[3].what).name, "");
+  const Comment& first = std::get<Comment>(directives[1].what);
+  EXPECT_EQ(directives[1].lineNumber, 2);
+  EXPECT_EQ(first.text, "@Name 1, \"a # b\"  # kept\r\n  second\r\nthird");
+  EXPECT_EQ(first.lines, 3);
+  EXPECT_EQ(std::get<Comment>(directives[2].what).text, "@next");
+  EXPECT_EQ(std::get<SetName>(directives[3].what).name, "Door #1");
 }
 
 TEST(ScriptReader, ReadableFormsAreTheCommandsTheyStandFor) {
@@ -198,8 +192,8 @@ TEST(ScriptReader, ReadableFormsAreTheCommandsTheyStandFor) {
       {"var[1] %= -3", {10220, 0, 1, 0, 5, 0, -3}},
   };
   for (const auto& [form, expected] : cases) {
-    auto read = readScript("event 1 page 1\n" + form + "\n");
-    ASSERT_TRUE(std::holds_alternative<std::vector<Directive>>(read)) << form << ": " << std::get<ScriptError>(read).message;
+    auto read = readScript("event 1 page 1\n" + form + "\n", Codepage(1252));
+    ASSERT_TRUE(std::holds_alternative<std::vector<Directive>>(read)) << form;
     const Command& command = std::get<Command>(std::get<std::vector<Directive>>(read)[1].what);
     std::vector<int32_t> got = {command.code};
     got.insert(got.end(), command.parameters.begin(), command.parameters.end());

@@ -4,18 +4,20 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <exception>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "host/host_table.h"
 #include "hostsim/host_table_filling.h"
 #include "hostsim/stand_in_game.h"
+#include "tools/vesk-sim/codepage.h"
 #include "tools/vesk-sim/output.h"
 #include "tools/vesk-sim/plugin.h"
 #include "tools/vesk-sim/runner.h"
 #include "tools/vesk-sim/script.h"
+#include "tools/vesk-sim/script_file.h"
+#include "tools/vesk-sim/script_text.h"
 
 // The game this process offers to the plugin it loads; the only symbol it exports.
 extern "C" __attribute__((visibility("default"))) VeskHostTable veskHostTable;
@@ -24,80 +26,137 @@ VeskHostTable veskHostTable{};
 namespace {
 
 constexpr int kUsageOrSetupError = 2;
+constexpr const char* kVersion = "vesk-sim 1.1";
 
 const char kUsage[] =
-    "usage: vesk-sim [--json] [--pause] [--seed N] [--plugin PATH] SCRIPT\n"
-    "Plays an event script through the plugin and shows every message box.\n"
-    "SCRIPT may be - for standard input. Exit status: 0 no assertion failed, 1 an assertion\n"
-    "failed, 2 usage, plugin or script error.\n";
+    "usage: vesk-sim [--json] [--strict] [--codepage N] [--pause] [--seed N] [--plugin PATH] SCRIPT\n"
+    "       vesk-sim --help | --version\n"
+    "Plays an event script through the plugin as the game would, and shows every message box.\n"
+    "SCRIPT may be - for standard input.\n"
+    "  --json        one JSON object per line: warning, box, comment, assertion, summary\n"
+    "  --strict      any warning is an error: exit 2 before anything runs\n"
+    "  --codepage N  the game's ANSI code page (default 1252); the script is UTF-8\n"
+    "  --pause       wait for Enter after each box, as the game waits for OK\n"
+    "  --seed N      seed of the engine's random numbers (default 0)\n"
+    "  --plugin PATH the plugin library to load (default: libVeskDebug.so beside vesk-sim)\n"
+    "Warnings (FILE:LINE: warning: ...) name comment parameters the plugin would read from an\n"
+    "earlier comment, names near a plugin command, and lines the game would ignore.\n"
+    "Exit status: 0 every assertion held, 1 an assertion failed, 2 a usage, plugin or script\n"
+    "error (or, under --strict, a warning).\n";
 
 struct Options {
-  bool json = false;
-  bool pause = false;
+  bool json = false, pause = false, strict = false;
   uint64_t seed = 0;
-  std::string plugin;
-  std::string script;
+  int codepage = 1252;
+  std::string plugin, script;
 };
 
-bool parseOptions(int argc, char** argv, Options& options) {
+// Fills `options`, or gives the reason the command line is wrong.
+std::optional<std::string> parseOptions(int argc, char** argv, Options& options) {
+  bool haveScript = false;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--json") {
-      options.json = true;
-    } else if (arg == "--pause") {
-      options.pause = true;
-    } else if (arg == "--seed") {
-      const char* text = value();
-      char* end = nullptr;
-      if (!text || !*text || *text == '-') return false;
-      options.seed = std::strtoull(text, &end, 10);
-      if (*end != '\0') return false;
-    } else if (arg == "--plugin") {
-      const char* text = value();
-      if (!text) return false;
-      options.plugin = text;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
-    } else if (!options.script.empty() || (arg.size() > 1 && arg[0] == '-')) {
-      return false;
-    } else {
-      options.script = arg;
+    const std::string arg = argv[i];
+    auto value = [&](const char* what) -> std::string {
+      if (i + 1 >= argc) throw std::string(arg + " needs " + what);
+      return argv[++i];
+    };
+    auto number = [&](const char* what, uint64_t max) -> uint64_t {
+      const std::string text = value(what);
+      uint64_t n = 0;
+      bool ok = !text.empty() && text.size() <= 20;
+      for (char c : text) ok = ok && c >= '0' && c <= '9';
+      for (char c : text) {
+        if (!ok) break;
+        if (n > (max - static_cast<uint64_t>(c - '0')) / 10) ok = false;
+        n = n * 10 + static_cast<uint64_t>(c - '0');
+      }
+      if (!ok) throw arg + " takes " + what + " from 0 to " + std::to_string(max) + ", not " + vesk::sim::shown(text);
+      return n;
+    };
+    try {
+      if (arg == "--json") {
+        options.json = true;
+      } else if (arg == "--pause") {
+        options.pause = true;
+      } else if (arg == "--strict") {
+        options.strict = true;
+      } else if (arg == "--seed") {
+        options.seed = number("a whole number", UINT64_MAX);
+      } else if (arg == "--codepage") {
+        options.codepage = static_cast<int>(number("a code page number", 65535));
+      } else if (arg == "--plugin") {
+        options.plugin = value("a path");
+      } else if (arg == "--help" || arg == "-h") {
+        std::fputs(kUsage, stdout);
+        std::exit(0);
+      } else if (arg == "--version") {
+        std::printf("%s\n", kVersion);
+        std::exit(0);
+      } else if (arg.size() > 1 && arg[0] == '-') {
+        return "unknown option " + vesk::sim::shown(arg);
+      } else if (haveScript) {
+        return "one script at a time: " + vesk::sim::shown(options.script) + " and " + vesk::sim::shown(arg);
+      } else {
+        options.script = arg;
+        haveScript = true;
+      }
+    } catch (const std::string& why) {
+      return why;
     }
   }
-  return !options.script.empty() && !(options.pause && options.script == "-");
+  if (!haveScript) return std::string("no script named");
+  if (options.pause && options.script == "-") return std::string("--pause reads Enter from standard input, so the script cannot come from it");
+  return std::nullopt;
 }
 
-}  // namespace
+void printWarning(const std::string& file, const vesk::sim::Warning& w) {
+  if (w.line > 0) {
+    std::fprintf(stderr, "%s:%d: warning: %s\n", file.c_str(), w.line, w.message.c_str());
+  } else {
+    std::fprintf(stderr, "%s: warning: %s\n", file.c_str(), w.message.c_str());
+  }
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   Options options;
-  if (!parseOptions(argc, argv, options)) {
-    std::fputs(kUsage, stderr);
+  if (auto why = parseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "vesk-sim: %s\n%s", why->c_str(), kUsage);
+    return kUsageOrSetupError;
+  }
+  const std::string file = options.script == "-" ? "<stdin>" : options.script;
+  std::string text;
+  if (auto why = vesk::sim::readScriptFile(options.script, text)) {
+    std::fprintf(stderr, "vesk-sim: %s: %s\n", file.c_str(), why->c_str());
+    return kUsageOrSetupError;
+  }
+  std::unique_ptr<vesk::sim::Codepage> codepage;
+  try {
+    codepage = std::make_unique<vesk::sim::Codepage>(options.codepage);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "vesk-sim: --codepage: %s\n", e.what());
     return kUsageOrSetupError;
   }
 
-  std::string text;
-  const std::string shownName = options.script == "-" ? "<stdin>" : options.script;
-  if (options.script == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "vesk-sim: cannot read %s: %s\n", options.script.c_str(), std::strerror(errno));
-      return kUsageOrSetupError;
-    }
-    // Read to the end, whatever the file is: a pipe or a FIFO has no size to trust.
-    text.assign(std::istreambuf_iterator<char>(in), {});
+  // The check pass: the whole script, with the game alone, before any of it runs.
+  std::vector<vesk::sim::Warning> warnings;
+  vesk::StandInGame dryGame;
+  const vesk::sim::RunResult dry =
+      vesk::sim::Runner(nullptr, dryGame, nullptr, *codepage, options.seed, {}).run(text, &warnings);
+  if (!dry.errors.empty()) {  // the errors alone: warnings about a broken script are noise
+    for (const auto& e : dry.errors) std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), e.lineNumber, e.message.c_str());
+    if (dry.errors.size() == vesk::sim::kMaxErrors) std::fprintf(stderr, "%s: stopped after %zu errors\n", file.c_str(), dry.errors.size());
+    return kUsageOrSetupError;
   }
-  if (auto error = vesk::sim::checkScript(text)) {
-    std::fprintf(stderr, "%s:%d: %s\n", shownName.c_str(), error->lineNumber, error->message.c_str());
+  if (dry.eventLines == 0) warnings.push_back({0, "the script runs no event line: nothing is checked"});
+  for (const auto& w : warnings) printWarning(file, w);
+  if (options.strict && !warnings.empty()) {
+    std::fprintf(stderr, "vesk-sim: --strict: %zu warning%s, nothing run\n", warnings.size(), warnings.size() == 1 ? "" : "s");
     return kUsageOrSetupError;
   }
 
   std::unique_ptr<vesk::sim::Output> output =
-      options.json ? vesk::sim::jsonOutput(stdout) : vesk::sim::readableOutput(stdout, isatty(1) != 0, shownName);
+      options.json ? vesk::sim::jsonOutput(stdout) : vesk::sim::readableOutput(stdout, isatty(1) != 0, file);
+  for (const auto& w : warnings) output->warning(w.line, w.message);
   vesk::StandInGame game;
   vesk::sim::Runner* runner = nullptr;
   auto present = [](void* context, const char* caption, const char* boxText, uint32_t style) {
@@ -111,16 +170,36 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vesk-sim: %s\n", why->c_str());
     return kUsageOrSetupError;
   }
-
   auto waitForEnter = [] {
     std::fputs("(Enter closes the box) ", stderr);
     std::string ignored;
     std::getline(std::cin, ignored);
   };
-  vesk::sim::Runner run(std::get<vesk::sim::Plugin>(loaded), game, *output, options.seed,
-                        options.pause ? std::function<void()>(waitForEnter) : std::function<void()>());
-  runner = &run;
-  vesk::sim::RunResult result = run.run(text);
+  const vesk::sim::Plugin& plugin = std::get<vesk::sim::Plugin>(loaded);
+  vesk::sim::Runner play(&plugin, game, output.get(), *codepage, options.seed,
+                         options.pause ? std::function<void()>(waitForEnter) : std::function<void()>());
+  runner = &play;
+  const vesk::sim::RunResult result = play.run(text);
   std::fflush(stdout);
+  for (const auto& f : result.failed) {
+    std::fprintf(stderr, "%s:%d: assertion failed: %s\n", file.c_str(), f.line, vesk::sim::shown(f.message, true).c_str());
+  }
+  if (!result.internalError.empty()) {
+    std::fprintf(stderr, "vesk-sim: internal error: %s\n", result.internalError.c_str());
+    return kUsageOrSetupError;
+  }
   return result.failedAssertions > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vesk-sim: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "vesk-sim: an unexpected error\n");
+  }
+  return kUsageOrSetupError;
 }

@@ -1,39 +1,15 @@
 // Readable and JSON output.
 #include "tools/vesk-sim/output.h"
 
+#include "tools/vesk-sim/script_text.h"
+
+#include <charconv>
+#include <cmath>
 #include <string>
 
 namespace vesk::sim {
 
 namespace {
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when the byte there does not start one.
-size_t utf8SequenceLength(std::string_view s, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) return 1;
-  size_t length;
-  uint32_t low = 0x80, high = 0xBF;  // the allowed range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    if (b0 == 0xE0) low = 0xA0;   // no overlong forms
-    if (b0 == 0xED) high = 0x9F;  // no surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    if (b0 == 0xF0) low = 0x90;
-    if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + length > s.size()) return 0;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (size_t k = 2; k < length; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  }
-  return length;
-}
 
 void appendHexEscape(std::string& out, const char* prefix, unsigned char b) {
   static const char kHex[] = "0123456789abcdef";
@@ -44,10 +20,25 @@ void appendHexEscape(std::string& out, const char* prefix, unsigned char b) {
 
 const char* iconName(uint32_t style) { return style == kErrorStyle ? "error" : "information"; }
 
+std::string jsonNumber(double value) {
+  if (!std::isfinite(value)) return jsonString(std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
+  char digits[32];
+  return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+std::string joinedLines(const std::vector<int>& lines) {
+  std::string joined;
+  for (int line : lines) joined += (joined.empty() ? "" : ",") + std::to_string(line);
+  return joined;
+}
+
 class JsonOutput final : public Output {
  public:
   explicit JsonOutput(std::FILE* out) : out_(out) {}
-  void box(int line, const char* caption, const char* text, uint32_t style) override {
+  void warning(int line, const std::string& message) override {
+    std::fprintf(out_, "{\"type\":\"warning\",\"line\":%d,\"message\":%s}\n", line, jsonString(message).c_str());
+  }
+  void box(int line, const std::string& caption, const std::string& text, uint32_t style) override {
     std::fprintf(out_, "{\"type\":\"box\",\"line\":%d,\"caption\":%s,\"icon\":\"%s\",\"style\":%u,\"text\":%s}\n", line,
                  jsonString(caption).c_str(), iconName(style), style, jsonString(text).c_str());
   }
@@ -55,8 +46,18 @@ class JsonOutput final : public Output {
     std::fprintf(out_, "{\"type\":\"comment\",\"line\":%d,\"name\":%s,\"result\":%s}\n", line,
                  jsonString(name).c_str(), result ? "true" : "false");
   }
-  void summary(int boxes, int failedAssertions) override {
-    std::fprintf(out_, "{\"type\":\"summary\",\"boxes\":%d,\"failed_assertions\":%d}\n", boxes, failedAssertions);
+  void assertion(int line, const AssertionRecord& a, const std::string& message) override {
+    const std::string expected = a.numeric ? jsonNumber(a.expectedNumber) : jsonString(a.expected);
+    const std::string actual = a.numeric ? std::to_string(a.actualNumber) : jsonString(a.actual);
+    std::fprintf(out_,
+                 "{\"type\":\"assertion\",\"line\":%d,\"keyword\":\"%s\",\"id\":%d,\"expected\":%s,\"actual\":%s,"
+                 "\"held\":%s,\"message\":%s}\n",
+                 line, a.keyword.c_str(), a.id, expected.c_str(), actual.c_str(), a.held ? "true" : "false",
+                 jsonString(message).c_str());
+  }
+  void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) override {
+    std::fprintf(out_, "{\"type\":\"summary\",\"boxes\":%d,\"failed_assertions\":%d,\"failed_lines\":[%s]}\n", boxes,
+                 failedAssertions, joinedLines(failedLines).c_str());
   }
 
  private:
@@ -68,7 +69,9 @@ class ReadableOutput final : public Output {
   ReadableOutput(std::FILE* out, bool terminal, std::string scriptName)
       : out_(out), terminal_(terminal), scriptName_(std::move(scriptName)) {}
 
-  void box(int line, const char* caption, const char* text, uint32_t style) override {
+  void warning(int, const std::string&) override {}  // on standard error, where main writes it
+
+  void box(int line, const std::string& caption, const std::string& text, uint32_t style) override {
     const bool error = style == kErrorStyle;
     const char* colour = !terminal_ ? "" : error ? "\033[1;31m" : "\033[1;36m";
     const char* reset = terminal_ ? "\033[0m" : "";
@@ -95,9 +98,19 @@ class ReadableOutput final : public Output {
 
   void comment(int, const std::string&, bool) override {}
 
-  void summary(int boxes, int failedAssertions) override {
-    std::fprintf(out_, "\nvesk-sim: %d box%s shown, %d failed assertion%s\n", boxes, boxes == 1 ? "" : "es",
+  // Under the plugin's box, what vesk-sim found: the box shows only the author's message.
+  void assertion(int, const AssertionRecord& a, const std::string&) override {
+    if (a.held) return;
+    std::fprintf(out_, "  expected %s, the game holds %s\n", printable(a.expected).c_str(), a.actual.c_str());
+  }
+
+  void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) override {
+    std::fprintf(out_, "\nvesk-sim: %d box%s shown, %d failed assertion%s", boxes, boxes == 1 ? "" : "es",
                  failedAssertions, failedAssertions == 1 ? "" : "s");
+    if (!failedLines.empty()) {
+      std::fprintf(out_, " (%s %s)", failedLines.size() == 1 ? "line" : "lines", joinedLines(failedLines).c_str());
+    }
+    std::fputs("\n", out_);
   }
 
  private:
@@ -126,7 +139,7 @@ std::string jsonString(std::string_view bytes) {
   std::string out = "\"";
   for (size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    const size_t length = utf8SequenceLength(bytes, i);
+    const size_t length = utf8Length(bytes.substr(i));
     if (length > 1) {
       out.append(bytes.substr(i, length));
       i += length;

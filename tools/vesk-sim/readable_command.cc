@@ -1,6 +1,7 @@
 // Reading the readable forms of switch and variable operations.
 #include "tools/vesk-sim/readable_command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -82,6 +83,12 @@ class ReadableCommand {
   int32_t number(const char* what) {
     size_t length = rest_.empty() || rest_[0] != '-' ? 0 : 1;
     while (length < rest_.size() && rest_[length] >= '0' && rest_[length] <= '9') ++length;
+    if (length == 0 || (length == 1 && rest_[0] == '-')) {
+      // Not a number at all: name the word that stands there, not the empty digits before it.
+      size_t word = length;
+      while (word < rest_.size() && (std::isalnum(static_cast<unsigned char>(rest_[word])) != 0 || rest_[word] == '_')) ++word;
+      length = std::max<size_t>(word, std::min<size_t>(1, rest_.size()));
+    }
     int32_t value = parseInt32(rest_.substr(0, length), what);
     rest_.remove_prefix(length);
     return value;

@@ -4,28 +4,75 @@
 #include <type_traits>
 
 #include "hostsim/record_builder.h"
+#include "tools/vesk-sim/assertion.h"
 #include "tools/vesk-sim/engine.h"
+#include "tools/vesk-sim/lint.h"
 
 namespace vesk::sim {
 
+namespace {
+constexpr int32_t kCommentCode = 12410;  // a comment's first line; its other lines are 22410
+
+void add(std::vector<Warning>* warnings, int line, const std::vector<std::string>& messages) {
+  if (warnings == nullptr) return;
+  for (const std::string& message : messages) warnings->push_back(Warning{line, message});
+}
+}  // namespace
+
 void Runner::showBox(const char* caption, const char* text, uint32_t style) {
   ++result_.boxes;
-  if (style == kErrorStyle) ++result_.failedAssertions;
-  output_.box(currentLine_, caption, text, style);
+  if (style == kErrorStyle) ++errorBoxes_;
+  if (output_) output_->box(currentLine_, codepage_.toUtf8(caption), codepage_.toUtf8(text), style);
   if (afterBox_) afterBox_();
 }
 
-RunResult Runner::run(const std::string& checkedScript) {
+void Runner::eventCommand(const ScriptLineRecord& line) {
+  ++result_.eventLines;
+  if (plugin_ == nullptr) return;
+  int32_t next = lineId_ + 1;
+  plugin_->onEventCommand(&line, nullptr, eventId_, pageId_, lineId_, &next);
+}
+
+void Runner::playComment(const Directive& directive, const Comment& comment, std::vector<Warning>* warnings) {
+  const EventCommand firstLine(kCommentCode, {});
+  eventCommand(firstLine.record());
+  const ParsedComment parsed = parseComment(comment.text, record_, game_);
+  add(warnings, directive.lineNumber, commentWarnings(parsed, record_, codepage_));
+  if (plugin_ == nullptr) return;
+
+  // vesk-sim's own view first: the plugin's reads change no value, only list lengths.
+  const auto assertion = assertionRecord(record_, game_);
+  const int errorBoxesBefore = errorBoxes_;
+  int32_t next = lineId_ + comment.lines;
+  const bool result = plugin_->onComment(comment.text.c_str(), asPluginRecord(record_), nullptr, nullptr, eventId_,
+                                         pageId_, lineId_, &next);
+  if (output_) output_->comment(directive.lineNumber, codepage_.toUtf8(parsed.name), result);
+  if (!assertion) return;
+  const bool boxShown = errorBoxes_ > errorBoxesBefore;
+  if (output_) output_->assertion(directive.lineNumber, *assertion, codepage_.toUtf8(assertion->message));
+  if (!assertion->held) {
+    ++result_.failedAssertions;
+    result_.failed.push_back(FailedAssertion{directive.lineNumber, codepage_.toUtf8(assertion->message)});
+  }
+  if (boxShown == assertion->held && result_.internalError.empty()) {
+    result_.internalError = "line " + std::to_string(directive.lineNumber) + ": vesk-sim finds the assertion " +
+                            (assertion->held ? "held" : "failed") + ", but the plugin " +
+                            (boxShown ? "showed" : "showed no") + " error box";
+  }
+}
+
+RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings) {
   Engine engine(game_, seed_);
-  int32_t eventId = 0, pageId = 0, lineId = 0;
-  const auto error = forEachDirective(checkedScript, [&](Directive& directive) {
+  result_.errors = forEachDirective(script, codepage_, [&](Directive& directive) {
     currentLine_ = directive.lineNumber;
     std::visit(
         [&](auto& what) {
           using T = std::decay_t<decltype(what)>;
           if constexpr (std::is_same_v<T, SetSwitch>) {
+            add(warnings, directive.lineNumber, stateWarnings(what.id, "switch"));
             game_.switches.write(what.id, what.on ? 1 : 0);
           } else if constexpr (std::is_same_v<T, SetVariable>) {
+            add(warnings, directive.lineNumber, stateWarnings(what.id, "variable"));
             game_.variables.write(what.id, what.value);
           } else if constexpr (std::is_same_v<T, SetName>) {
             auto& names = what.kind == NameKind::kMapEvent ? game_.mapEvents
@@ -33,27 +80,27 @@ RunResult Runner::run(const std::string& checkedScript) {
                                                            : game_.heroes;
             names[what.id] = what.name;
           } else if constexpr (std::is_same_v<T, EnterEvent>) {
-            eventId = what.eventId;
-            pageId = what.pageId;
-            lineId = 0;
+            eventId_ = what.eventId;
+            pageId_ = what.pageId;
+            lineId_ = 0;
           } else if constexpr (std::is_same_v<T, Comment>) {
-            CommentRecord record = makeCommentRecord(what.name, what.arguments);
-            int32_t next = lineId + 1;
-            bool result = plugin_.onComment(what.text.c_str(), &record, nullptr, nullptr, eventId, pageId, lineId, &next);
-            output_.comment(directive.lineNumber, what.name, result);
-            ++lineId;
+            playComment(directive, what, warnings);
+            lineId_ += what.lines;  // continuation lines take line numbers of their own
           } else if constexpr (std::is_same_v<T, Command>) {
+            add(warnings, directive.lineNumber, commandWarnings(what));
             EventCommand line(what.code, std::move(what.parameters));
-            int32_t next = lineId + 1;
-            plugin_.onEventCommand(&line.record(), nullptr, eventId, pageId, lineId, &next);
+            eventCommand(line.record());
             engine.execute(what.code, line.parameters());
-            ++lineId;
+            ++lineId_;
           }
         },
         directive.what);
   });
-  result_.complete = !error;
-  output_.summary(result_.boxes, result_.failedAssertions);
+  if (output_) {
+    std::vector<int> lines;
+    for (const FailedAssertion& f : result_.failed) lines.push_back(f.line);
+    output_->summary(result_.boxes, result_.failedAssertions, lines);
+  }
   return result_;
 }
 

@@ -1,43 +1,72 @@
-// Plays a checked script through a loaded plugin, as the engine would.
+// Plays a script as the engine would: game state into the stand-in game, every event line to
+// onEventCommand (a comment's first line too), each comment then parsed into the host's one
+// record and handed to onComment, and each command executed by the simulated engine.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "hostsim/comment_parser.h"
 #include "hostsim/stand_in_game.h"
+#include "tools/vesk-sim/codepage.h"
 #include "tools/vesk-sim/output.h"
 #include "tools/vesk-sim/plugin.h"
 #include "tools/vesk-sim/script.h"
 
 namespace vesk::sim {
 
+struct Warning {
+  int line;
+  std::string message;
+};
+
+struct FailedAssertion {
+  int line;
+  std::string message;  // UTF-8
+};
+
 struct RunResult {
+  std::vector<ScriptError> errors;  // a script with errors is not meant to be run with a plugin
   int boxes = 0;
   int failedAssertions = 0;
-  bool complete = false;  // false only if the script had an error, which a checked script has not
+  std::vector<FailedAssertion> failed;
+  int eventLines = 0;         // event lines played: commands and comments
+  std::string internalError;  // set when vesk-sim's view of an assertion and the plugin's box disagree
 };
 
 class Runner {
  public:
-  // `afterBox` runs after each box has been written (the --pause wait); may be empty.
-  Runner(const Plugin& plugin, StandInGame& game, Output& output, uint64_t seed, std::function<void()> afterBox)
-      : plugin_(plugin), game_(game), output_(output), seed_(seed), afterBox_(std::move(afterBox)) {}
+  // With a null `plugin` the run calls no plugin: a dry run of the game alone, which the check
+  // pass uses for its warnings (the plugin never changes a value, so the game runs the same).
+  // `output` may be null in a dry run; `afterBox` (the --pause wait) may be empty.
+  Runner(const Plugin* plugin, StandInGame& game, Output* output, const Codepage& codepage, uint64_t seed,
+         std::function<void()> afterBox)
+      : plugin_(plugin), game_(game), output_(output), codepage_(codepage), seed_(seed),
+        afterBox_(std::move(afterBox)) {}
 
-  // Runs every directive of a checked script in order: comments to onComment, commands to
-  // onEventCommand and then the simulated engine, game state straight into the game.
-  RunResult run(const std::string& checkedScript);
+  // Plays every directive the script's lines hold, in order, and returns the lines it refused
+  // among the rest. Warnings go to `warnings` when given.
+  RunResult run(const std::string& script, std::vector<Warning>* warnings = nullptr);
 
   // What the plugin's box presenter calls: records the box against the current script line.
   void showBox(const char* caption, const char* text, uint32_t style);
 
  private:
-  const Plugin& plugin_;
+  void playComment(const Directive& directive, const Comment& comment, std::vector<Warning>* warnings);
+  void eventCommand(const ScriptLineRecord& line);
+
+  const Plugin* plugin_;
   StandInGame& game_;
-  Output& output_;
+  Output* output_;
+  const Codepage& codepage_;
   uint64_t seed_;
   std::function<void()> afterBox_;
+  HostCommentRecord record_{};  // the host's one record, zero at start
+  int32_t eventId_ = 0, pageId_ = 0, lineId_ = 0;
   int currentLine_ = 0;
+  int errorBoxes_ = 0;
   RunResult result_;
 };
 

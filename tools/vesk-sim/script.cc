@@ -1,7 +1,6 @@
 // The script reader: one directive a line, checked whole before anything runs.
 #include "tools/vesk-sim/script.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -21,102 +20,54 @@ int hexDigit(char c) {
   return -1;
 }
 
-// Reads a quoted text starting at s[0] == '"'; returns it and leaves `s` after the closing quote.
-std::string readQuoted(std::string_view& s) {
-  std::string text;
+// Reads a quoted text starting at s[0] == '"'; returns it in the game's bytes and leaves `s`
+// after the closing quote. What the author typed is converted from UTF-8; an escape gives its
+// byte as it stands.
+std::string readQuoted(std::string_view& s, const Codepage& codepage) {
+  std::string text, typed;
+  auto flush = [&] {
+    text += codepage.fromUtf8(typed);
+    typed.clear();
+  };
   size_t i = 1;
   for (;;) {
     if (i >= s.size()) throw Failure{"unterminated quoted text"};
     char c = s[i++];
     if (c == '"') break;
     if (c != '\\') {
-      text.push_back(c);
+      typed.push_back(c);
       continue;
     }
     if (i >= s.size()) throw Failure{"unterminated quoted text"};
     char e = s[i++];
     if (e == '"' || e == '\\') {
-      text.push_back(e);
+      typed.push_back(e);
     } else if (e == 'n') {
-      text.push_back('\n');
+      typed.push_back('\n');
     } else if (e == 'x' && i + 1 < s.size() && hexDigit(s[i]) >= 0 && hexDigit(s[i + 1]) >= 0) {
+      flush();
       text.push_back(static_cast<char>(hexDigit(s[i]) * 16 + hexDigit(s[i + 1])));
       i += 2;
     } else {
-      throw Failure{"unknown escape in quoted text (use \\\", \\\\, \\n or \\xHH)"};
+      throw Failure{"unknown escape " + shown(s.substr(i - 2, 2)) + " in quoted text (use \\\", \\\\, \\n or \\xHH)"};
     }
   }
+  flush();
   s.remove_prefix(i);
   return text;
 }
 
 // A whole-line quoted text, nothing after it.
-std::string quotedOnly(std::string_view rest, const char* what) {
+std::string quotedOnly(std::string_view rest, const char* what, const Codepage& codepage) {
   rest = trim(rest);
   if (rest.empty() || rest.front() != '"') throw Failure{std::string(what) + " must be a quoted text"};
-  std::string text = readQuoted(rest);
+  std::string text = readQuoted(rest, codepage);
   if (!trim(rest).empty()) throw Failure{"unexpected text after the closing quote"};
   return text;
 }
 
 void expectEnd(std::string_view rest) {
-  if (!trim(rest).empty()) throw Failure{"unexpected '" + std::string(trim(rest)) + "' at the end of the line"};
-}
-
-CommentArgument readArgument(std::string_view raw) {
-  std::string_view arg = trim(raw);
-  if (!arg.empty() && arg.front() == '"') {
-    std::string text = readQuoted(arg);
-    if (!trim(arg).empty()) throw Failure{"unexpected text after a quoted argument"};
-    return CommentArgument{std::move(text), 0.0};
-  }
-  std::string word(arg);
-  if (!word.empty()) {
-    // Numbers are read as the engine reads them, independent of the user's locale.
-    const char* begin = word.c_str();
-    char* end = nullptr;
-    double number = std::strtod(begin, &end);
-    if (end == begin + word.size()) return CommentArgument{word, number};
-  }
-  return CommentArgument{std::move(word), 0.0};
-}
-
-Comment readComment(std::string_view afterAt) {
-  Comment comment;
-  comment.text = std::string(afterAt);
-  size_t nameEnd = 0;
-  while (nameEnd < afterAt.size() && !isBlank(afterAt[nameEnd])) ++nameEnd;
-  comment.name = std::string(afterAt.substr(0, nameEnd));
-  if (comment.name.size() > kMaxCommandNameLength) {
-    throw Failure{"the comment's name is " + std::to_string(comment.name.size()) + " bytes; at most " +
-                  std::to_string(kMaxCommandNameLength) + " fit"};
-  }
-  std::string_view rest = trim(afterAt.substr(nameEnd));
-  while (!rest.empty()) {
-    // Split at the first comma outside quotes.
-    size_t i = 0;
-    bool quoted = false;
-    for (; i < rest.size(); ++i) {
-      if (quoted && rest[i] == '\\') {
-        ++i;
-      } else if (rest[i] == '"') {
-        quoted = !quoted;
-      } else if (!quoted && rest[i] == ',') {
-        break;
-      }
-    }
-    comment.arguments.push_back(readArgument(rest.substr(0, std::min(i, rest.size()))));
-    if (comment.arguments.back().text.size() > kMaxTextLength) {
-      throw Failure{"argument " + std::to_string(comment.arguments.size()) + " is " +
-                    std::to_string(comment.arguments.back().text.size()) + " bytes; at most " +
-                    std::to_string(kMaxTextLength) + " fit"};
-    }
-    if (i >= rest.size()) break;
-    rest = rest.substr(i + 1);
-    if (trim(rest).empty()) comment.arguments.push_back(CommentArgument{});  // a trailing comma: one empty argument
-    rest = trim(rest);
-  }
-  return comment;
+  if (!trim(rest).empty()) throw Failure{"unexpected " + shown(trim(rest)) + " at the end of the line"};
 }
 
 void checkRange(const Command& command) {
@@ -141,8 +92,7 @@ int32_t gameListId(int32_t id, const char* what) {
 }
 
 // One non-blank, non-comment line as the directive it states; where it may stand is the caller's.
-DirectiveKind readLine(std::string_view rest) {
-  if (rest.front() == '@') return readComment(rest.substr(1));
+DirectiveKind readLine(std::string_view rest, const Codepage& codepage) {
   if (rest.substr(0, 3) == "sw[" || rest.substr(0, 4) == "var[") return readReadableCommand(rest);
   std::string_view keyword = nextWord(rest);
   if (keyword == "switch") {
@@ -162,7 +112,7 @@ DirectiveKind readLine(std::string_view rest) {
   if (keyword == "mapevent" || keyword == "item" || keyword == "hero") {
     int32_t id = parseInt32(nextWord(rest), "the ID");
     NameKind kind = keyword == "mapevent" ? NameKind::kMapEvent : keyword == "item" ? NameKind::kItem : NameKind::kHero;
-    return SetName{kind, id, quotedOnly(rest, "the name")};
+    return SetName{kind, id, quotedOnly(rest, "the name", codepage)};
   }
   if (keyword == "event") {
     int32_t id = parseInt32(nextWord(rest), "the event ID");
@@ -183,44 +133,95 @@ DirectiveKind readLine(std::string_view rest) {
     while (!rest.empty()) command.parameters.push_back(parseInt32(nextWord(rest), "a parameter"));
     return command;
   }
-  throw Failure{"unknown directive '" + std::string(keyword) + "'"};
+  throw Failure{"unknown directive " + shown(keyword)};
+}
+
+// A directive line's own comment: from a '#' that starts the line or follows a blank, outside
+// quotes, to the end. Comment lines ('@', '|') have none: their text is the comment's.
+std::string_view withoutTrailingComment(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (quoted && line[i] == '\\') {
+      ++i;
+    } else if (line[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && line[i] == '#' && (i == 0 || isBlank(line[i - 1]))) {
+      return trim(line.substr(0, i));
+    }
+  }
+  return line;
 }
 
 }  // namespace
 
-std::optional<ScriptError> forEachDirective(const std::string& text, const std::function<void(Directive&)>& each) {
+std::vector<ScriptError> forEachDirective(const std::string& text, const Codepage& codepage,
+                                          const std::function<void(Directive&)>& each) {
+  std::vector<ScriptError> errors;
   bool inEvent = false;
   int lineNumber = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
+  std::optional<Directive> comment;  // a comment waits for its continuation lines
+  auto refuse = [&](int line, std::string message) {
+    if (errors.size() < kMaxErrors) errors.push_back(ScriptError{line, std::move(message)});
+  };
+  auto finishComment = [&] {
+    if (!comment) return;
+    auto& what = std::get<Comment>(comment->what);
+    try {
+      what.text = codepage.fromUtf8(what.text);
+      each(*comment);
+    } catch (const Failure& failure) {
+      refuse(comment->lineNumber, failure.message);
+    }
+    comment.reset();
+  };
+  size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte-order mark
+  while (start <= text.size() && errors.size() < kMaxErrors) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string_view line(text.data() + start, end - start);
     ++lineNumber;
     start = end + 1;
     if (end == text.size() && line.empty()) break;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string_view rest = trim(line);
+    if (!rest.empty() && rest.front() == '|') {
+      if (comment) {
+        auto& what = std::get<Comment>(comment->what);
+        what.text += "\r\n";
+        what.text += rest.substr(1);
+        ++what.lines;
+      } else {
+        refuse(lineNumber, "a continuation line '|' must follow a comment line '@' or another '|'");
+      }
+      continue;
+    }
+    finishComment();
     if (rest.empty() || rest.front() == '#') continue;
     try {
-      Directive directive{lineNumber, readLine(rest)};
-      inEvent |= std::holds_alternative<EnterEvent>(directive.what);
-      const bool isComment = std::holds_alternative<Comment>(directive.what);
-      auto* command = std::get_if<Command>(&directive.what);
-      if ((isComment || command) && !inEvent) {
-        throw Failure{std::string(isComment ? "a comment" : "a command") + " must follow an 'event' or 'common' line"};
+      if (rest.front() == '@') {
+        if (!inEvent) throw Failure{"a comment must follow an 'event' or 'common' line"};
+        comment = Directive{lineNumber, Comment{std::string(rest), 1}};
+        continue;
       }
+      Directive directive{lineNumber, readLine(withoutTrailingComment(rest), codepage)};
+      inEvent |= std::holds_alternative<EnterEvent>(directive.what);
+      auto* command = std::get_if<Command>(&directive.what);
+      if (command && !inEvent) throw Failure{"a command must follow an 'event' or 'common' line"};
       if (command) checkRange(*command);
       each(directive);
     } catch (const Failure& failure) {
-      return ScriptError{lineNumber, failure.message};
+      refuse(lineNumber, failure.message);
     }
   }
-  return std::nullopt;
+  if (errors.size() < kMaxErrors) finishComment();
+  return errors;
 }
 
-std::variant<std::vector<Directive>, ScriptError> readScript(const std::string& text) {
+std::variant<std::vector<Directive>, std::vector<ScriptError>> readScript(const std::string& text,
+                                                                          const Codepage& codepage) {
   std::vector<Directive> directives;
-  if (auto error = forEachDirective(text, [&](Directive& d) { directives.push_back(std::move(d)); })) return *error;
+  auto errors = forEachDirective(text, codepage, [&](Directive& d) { directives.push_back(std::move(d)); });
+  if (!errors.empty()) return errors;
   return directives;
 }
 

@@ -1,14 +1,13 @@
-// vesk-sim's script language: reading a whole script into directives, or the first error.
+// vesk-sim's script language: reading a whole script into directives, and every error in it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "hostsim/record_builder.h"
+#include "tools/vesk-sim/codepage.h"
 
 namespace vesk::sim {
 
@@ -16,18 +15,19 @@ namespace vesk::sim {
 struct SetSwitch { int32_t id; bool on; };
 struct SetVariable { int32_t id; int32_t value; };
 enum class NameKind { kMapEvent, kItem, kHero };
-struct SetName { NameKind kind; int32_t id; std::string name; };
+struct SetName { NameKind kind; int32_t id; std::string name; };  // the game's bytes
 // Where the following script lines run; each starts its line count at 0.
 struct EnterEvent { int32_t eventId; int32_t pageId; };  // a common event has eventId -number
-// A comment line: what follows the '@', and the record the engine would parse from it.
-struct Comment { std::string text; std::string name; std::vector<CommentArgument> arguments; };
+// A comment as the author typed it in the editor, from the '@' on, its lines joined by CR LF,
+// in the game's bytes; `lines` is 1 plus its continuation lines.
+struct Comment { std::string text; int lines; };
 // An event command line.
 struct Command { int32_t code; std::vector<int32_t> parameters; };
 
 using DirectiveKind = std::variant<SetSwitch, SetVariable, SetName, EnterEvent, Comment, Command>;
 
 struct Directive {
-  int lineNumber;  // in the script file, from 1
+  int lineNumber;  // in the script file, from 1: a comment's first line
   DirectiveKind what;
 };
 
@@ -36,19 +36,20 @@ struct ScriptError {
   std::string message;
 };
 
-// Reads the text one directive at a time, handing each to `each` in order, and stops at the
-// first error, which it returns. Holds no more than one directive at a time, so a long script
-// costs its text and nothing in proportion beyond it. Throws nothing but std::bad_alloc and
-// what `each` throws.
-std::optional<ScriptError> forEachDirective(const std::string& text, const std::function<void(Directive&)>& each);
+// At most this many errors are reported; reading stops after the last.
+inline constexpr size_t kMaxErrors = 20;
 
-// Checks the whole text without keeping anything: a script with an error runs not at all.
-inline std::optional<ScriptError> checkScript(const std::string& text) {
-  return forEachDirective(text, [](Directive&) {});
-}
+// Reads the text one directive at a time, handing each to `each` in order, and returns every
+// line it refused (at most kMaxErrors), reading on after each. A leading UTF-8 byte-order mark
+// is skipped. Names and comments reach `each` in the code page's bytes. Holds one directive at
+// a time, so a long script costs its text and nothing in proportion beyond it. Throws nothing
+// but std::bad_alloc and what `each` throws.
+std::vector<ScriptError> forEachDirective(const std::string& text, const Codepage& codepage,
+                                          const std::function<void(Directive&)>& each);
 
-// Every directive, or the first error.
-std::variant<std::vector<Directive>, ScriptError> readScript(const std::string& text);
+// Every directive, or the errors.
+std::variant<std::vector<Directive>, std::vector<ScriptError>> readScript(const std::string& text,
+                                                                          const Codepage& codepage);
 
 // The widest range a switch or variable operation may span here: wider ones are refused while
 // reading, so that no script can make the simulator write billions of entries.

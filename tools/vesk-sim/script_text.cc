@@ -18,6 +18,56 @@ std::string_view nextWord(std::string_view& rest) {
   return word;
 }
 
+size_t utf8Length(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b0 = byte(0);
+  if (b0 < 0x80) return 1;
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    if (b0 == 0xE0) low = 0xA0;   // no overlong forms
+    if (b0 == 0xED) high = 0x9F;  // no surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (length > text.size() || byte(1) < low || byte(1) > high) return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+std::string shown(std::string_view token, bool whole) {
+  constexpr size_t kShownBytes = 40;
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "'";
+  size_t i = 0;
+  while (i < token.size() && (whole || i < kShownBytes)) {
+    const auto b = static_cast<unsigned char>(token[i]);
+    const size_t length = utf8Length(token.substr(i));
+    if (length == 0 || b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+      ++i;
+    } else {
+      out.append(token.substr(i, length));
+      i += length;
+    }
+  }
+  out += "'";
+  if (i < token.size()) out += "\u2026";
+  return out;
+}
+
 int32_t parseInt32(std::string_view word, const char* what) {
   std::string_view digits = word;
   bool negative = false;
@@ -25,14 +75,14 @@ int32_t parseInt32(std::string_view word, const char* what) {
     negative = true;
     digits.remove_prefix(1);
   }
-  if (digits.empty() || digits.size() > 10) throw Failure{std::string(what) + " must be a 32-bit decimal number, not '" + std::string(word) + "'"};
+  if (digits.empty() || digits.size() > 10) throw Failure{std::string(what) + " must be a 32-bit decimal number, not " + shown(word)};
   int64_t value = 0;
   for (char c : digits) {
-    if (c < '0' || c > '9') throw Failure{std::string(what) + " must be a 32-bit decimal number, not '" + std::string(word) + "'"};
+    if (c < '0' || c > '9') throw Failure{std::string(what) + " must be a 32-bit decimal number, not " + shown(word)};
     value = value * 10 + (c - '0');
   }
   if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) throw Failure{std::string(what) + " " + std::string(word) + " is outside the signed 32-bit range"};
+  if (value < INT32_MIN || value > INT32_MAX) throw Failure{std::string(what) + " " + shown(word) + " is outside the signed 32-bit range"};
   return static_cast<int32_t>(value);
 }
 

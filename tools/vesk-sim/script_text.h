@@ -19,6 +19,14 @@ std::string_view trim(std::string_view s);
 // Splits off the next blank-separated word and leaves `rest` trimmed after it.
 std::string_view nextWord(std::string_view& rest);
 
+// The length of the valid UTF-8 sequence that starts `text`, or 0 when it does not start one.
+size_t utf8Length(std::string_view text);
+
+// A token as a message shows it: in quotes, cut after 40 bytes with "…" (unless `whole`),
+// control bytes and bytes that are not UTF-8 written \xHH, so that no script can drive the
+// terminal.
+std::string shown(std::string_view token, bool whole = false);
+
 // A decimal number with an optional minus sign, in the signed 32-bit range; throws Failure naming
 // `what` otherwise.
 int32_t parseInt32(std::string_view word, const char* what);

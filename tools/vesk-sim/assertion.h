@@ -1,0 +1,30 @@
+// vesk-sim's own view of an assertion comment, beside the plugin's box: what it checks, what
+// the game holds, and whether it held.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "hostsim/comment_parser.h"
+#include "hostsim/stand_in_game.h"
+
+namespace vesk::sim {
+
+struct AssertionRecord {
+  std::string keyword;  // assert_switch or assert_variable
+  int32_t id = 0;
+  bool numeric = false;          // a variable's values, or a switch's "ON" / "OFF"
+  std::string expected;  // as written in a report: ON, OFF, or the number
+  double expectedNumber = 0;
+  std::string actual;
+  int32_t actualNumber = 0;
+  bool held = false;
+  std::string message;  // the game's bytes
+};
+
+// The record for a comment whose name is an assertion keyword, read from the slots exactly as
+// the plugin reads them and from the game without changing it; nothing for any other comment.
+std::optional<AssertionRecord> assertionRecord(const HostCommentRecord& record, const StandInGame& game);
+
+}  // namespace vesk::sim

@@ -1,0 +1,43 @@
+// Script reading to end of file, with the refusals a CI run must not mistake for a pass.
+#include "tools/vesk-sim/script_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vesk::sim {
+
+std::optional<std::string> readScriptFile(const std::string& path, std::string& text) {
+  std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return std::string("cannot read it: ") + std::strerror(errno);
+  struct stat about {};
+  if (fstat(fileno(in), &about) == 0 && S_ISDIR(about.st_mode)) {
+    if (in != stdin) std::fclose(in);
+    return std::string("it is a directory, not a script");
+  }
+  std::optional<std::string> problem;
+  char buffer[1 << 16];
+  text.clear();
+  for (;;) {
+    const size_t got = std::fread(buffer, 1, sizeof buffer, in);
+    if (text.size() + got > kMaxScriptBytes) {
+      problem = "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB, more than any script";
+      break;
+    }
+    text.append(buffer, got);
+    if (got < sizeof buffer) {
+      if (std::ferror(in)) problem = std::string("reading it failed: ") + std::strerror(errno);
+      break;
+    }
+  }
+  if (in != stdin) std::fclose(in);
+  if (!problem) {
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) problem = "it is not a text: a NUL byte at offset " + std::to_string(nul);
+  }
+  return problem;
+}
+
+}  // namespace vesk::sim
