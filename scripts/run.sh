@@ -3,11 +3,11 @@
 # Extra arguments go to vesk-sim (for example --json or --pause).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake --preset native >/dev/null
-cmake --build --preset native -j "$(nproc)" --target vesk-sim >/dev/null
+scripts/setup.sh run
+cmake --preset sim >/dev/null
+cmake --build --preset sim -j "$(nproc)" --target vesk-sim >/dev/null
 status=0
-build/native/vesk-sim "$@" examples/tour.vsk || status=$?
+build/sim/vesk-sim "$@" examples/tour.vsk || status=$?
 # The tour fails one assertion on purpose, to show the error box; anything else is a fault.
 [ "$status" -eq 1 ] && exit 0
 exit "$status"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need and this machine lacks. Debian's packages only.
+# Installs what this machine lacks, from Debian's packages only: with "run", what the run
+# command needs (a compiler and CMake); otherwise everything the build and the tests need.
 set -euo pipefail
 
 missing=()
@@ -8,22 +9,26 @@ need() {  # need COMMAND PACKAGE
 }
 need cmake cmake
 need g++ g++
-need i686-w64-mingw32-g++ g++-mingw-w64-i686
-need clang++ clang
-need clang-tidy clang-tidy
-need cppcheck cppcheck
-[ -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ] || missing+=(libclang-rt-14-dev)
-need nm binutils
-[ -f /usr/lib/gcc/x86_64-linux-gnu/12/32/libstdc++.so ] || missing+=(g++-multilib)
-need qemu-i386 qemu-user
-need x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
-[ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
-[ -d /usr/share/wine/fonts ] || missing+=(fonts-wine)
-need xvfb-run xvfb
-need xauth xauth
-need import imagemagick
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+if [ "${1:-}" = run ]; then
+  shift
+else
+  need i686-w64-mingw32-g++ g++-mingw-w64-i686
+  need clang++ clang
+  need clang-tidy clang-tidy
+  need cppcheck cppcheck
+  [ -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ] || missing+=(libclang-rt-14-dev)
+  need nm binutils
+  [ -f /usr/lib/gcc/x86_64-linux-gnu/12/32/libstdc++.so ] || missing+=(g++-multilib)
+  need qemu-i386 qemu-user
+  need x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
+  [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+  [ -d /usr/share/wine/fonts ] || missing+=(fonts-wine)
+  need xvfb-run xvfb
+  need xauth xauth
+  need import imagemagick
+  [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+fi
 for extra in "$@"; do missing+=("$extra"); done
 
 if [ ${#missing[@]} -eq 0 ]; then

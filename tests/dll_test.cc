@@ -60,6 +60,11 @@ TEST(Dll, TheCheckerNamesEachBrokenFact) {
   notI386[peAt + 5] = 0x86;
   EXPECT_NE(joined(checkPluginDll(notI386)).find("machine is not i386"), std::string::npos);
 
+  std::vector<uint8_t> stamped = dll;
+  std::memcpy(&peAt, &stamped[0x3c], 4);
+  stamped[peAt + 8] = 0x5A;  // the COFF header's TimeDateStamp
+  EXPECT_NE(joined(checkPluginDll(stamped)).find("the COFF header carries a link time stamp"), std::string::npos);
+
   EXPECT_EQ(joined(checkPluginDll({'M', 'Z'})), "not a PE file: no MZ header\n");
   std::vector<uint8_t> truncated(dll.begin(), dll.begin() + 400);
   EXPECT_FALSE(checkPluginDll(truncated).empty());

@@ -94,6 +94,8 @@ std::vector<std::string> checkPluginDll(const std::vector<uint8_t>& file) {
   if (!machine || !sectionCount || !optionalSize || !characteristics) return fail("truncated COFF header");
   if (*machine != 0x14c) problems.push_back("machine is not i386 (0x14c)");
   if ((*characteristics & 0x2000) == 0) problems.push_back("the file is not a DLL");
+  // A link time stamp would make every build a different file.
+  if (pe.u32(coff + 4).value_or(1) != 0) problems.push_back("the COFF header carries a link time stamp");
   const uint64_t optional = coff + 20;
   auto magic = pe.u16(optional);
   if (!magic || *magic != 0x10b) return fail("not PE32: the optional header's magic is not 0x10b");
@@ -115,6 +117,7 @@ std::vector<std::string> checkPluginDll(const std::vector<uint8_t>& file) {
   // Exports: exactly the three names, undecorated, and linkVersion's four bytes.
   auto exportDir = pe.fileOffset(directory(0).first);
   if (!exportDir) return fail("no export table");
+  if (pe.u32(*exportDir + 4).value_or(1) != 0) problems.push_back("the export table carries a time stamp");
   auto nameCount = pe.u32(*exportDir + 24), functions = pe.u32(*exportDir + 28), names = pe.u32(*exportDir + 32),
        ordinals = pe.u32(*exportDir + 36);
   if (!nameCount || !functions || !names || !ordinals || *nameCount > 10000) return fail("malformed export table");
