@@ -17,7 +17,7 @@ char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' +
 
 void writeText(HostParameter& slot, std::string_view text) {
   const size_t kept = std::min(text.size(), kMaxTextBytes);
-  std::memcpy(slot.text, text.data(), kept);
+  if (kept > 0) std::memcpy(slot.text, text.data(), kept);  // an empty view may have no data
   slot.text[kept] = '\0';
 }
 
