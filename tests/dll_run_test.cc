@@ -28,19 +28,10 @@ const std::vector<uint8_t>& dllBytes() {
 class DllPlugin final : public EnginePlugin {
  public:
   DllPlugin() : dll_(dllBytes()) {
-    onComment_ = reinterpret_cast<OnCommentFunction>(dll_.exported("onComment"));
-    onEventCommand_ = reinterpret_cast<OnEventCommandFunction>(dll_.exported("onEventCommand"));
-    if (!onComment_ || !onEventCommand_) throw LoadError{"a callback is not exported"};
+    useCallbacks(dll_.exported("onComment"), dll_.exported("onEventCommand"));
     windows::messageBoxCalls().clear();
   }
 
-  bool comment(const CommentRecord& record) override {
-    return onComment_("", &record, nullptr, nullptr, 1, 1, 0, nullptr);
-  }
-  bool command(const ScriptLineRecord& line, int32_t eventId, int32_t pageId, int32_t lineId) override {
-    int32_t nextLine = 0;
-    return onEventCommand_(&line, nullptr, eventId, pageId, lineId, &nextLine);
-  }
   std::vector<Box> takeBoxes() override {
     std::vector<Box> boxes;
     for (const auto& call : windows::messageBoxCalls()) {
@@ -54,8 +45,6 @@ class DllPlugin final : public EnginePlugin {
 
  private:
   LoadedDll dll_;
-  OnCommentFunction onComment_ = nullptr;
-  OnEventCommandFunction onEventCommand_ = nullptr;
 };
 
 unsigned char* runtimeBase() { return EngineMemory::pointer(engine::kImageBase); }

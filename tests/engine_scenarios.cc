@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 
 #include "host/engine_layout.h"
 #include "host/host_game.h"
@@ -18,6 +19,12 @@ CommentArgument numberArgument(double value) {
 }
 
 CommentArgument textArgument(std::string text) { return CommentArgument{std::move(text), 0.0}; }
+
+void EnginePlugin::useCallbacks(void* onComment, void* onEventCommand) {
+  if (onComment == nullptr || onEventCommand == nullptr) throw std::runtime_error("a callback is not exported");
+  onComment_ = reinterpret_cast<OnCommentFunction>(onComment);
+  onEventCommand_ = reinterpret_cast<OnEventCommandFunction>(onEventCommand);
+}
 
 void EngineScenario::SetUp() {
   std::vector<uint8_t> switches(10);

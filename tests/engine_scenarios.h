@@ -10,20 +10,33 @@
 #include <vector>
 
 #include "hostsim/record_builder.h"
+#include "shell/exports.h"
 #include "shell/records.h"
 #include "tests/box.h"
 #include "tests/engine_memory.h"
 
 namespace vesk::testing {
 
-// A plugin as a test program loaded it, reading the engine view.
+// A plugin as a test program loaded it, reading the engine view: its two callbacks, called as
+// the engine calls them, and the boxes it showed.
 class EnginePlugin {
  public:
   virtual ~EnginePlugin() = default;
-  virtual bool comment(const CommentRecord& record) = 0;
-  virtual bool command(const ScriptLineRecord& line, int32_t eventId, int32_t pageId, int32_t lineId) = 0;
+  bool comment(const CommentRecord& record) { return onComment_("", &record, nullptr, nullptr, 1, 1, 0, nullptr); }
+  bool command(const ScriptLineRecord& line, int32_t eventId, int32_t pageId, int32_t lineId) {
+    int32_t nextLine = 0;  // the engine's to fill; the plugin never reads it
+    return onEventCommand_(&line, nullptr, eventId, pageId, lineId, &nextLine);
+  }
   // The boxes shown since the last call, in order.
   virtual std::vector<Box> takeBoxes() = 0;
+
+ protected:
+  // The two exports, found by name; throws when either is missing.
+  void useCallbacks(void* onComment, void* onEventCommand);
+
+ private:
+  OnCommentFunction onComment_ = nullptr;
+  OnEventCommandFunction onEventCommand_ = nullptr;
 };
 
 // Defined by each test program: the plugin, reading the game at the runtime's addresses. Called

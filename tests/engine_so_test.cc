@@ -21,35 +21,22 @@ class SharedLibraryPlugin final : public EnginePlugin {
     // scenario starts by emptying it through the plugin's own comments.
     static void* library = dlopen(VESK_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) throw std::runtime_error(dlerror());
-    onComment_ = reinterpret_cast<OnCommentFunction>(dlsym(library, "onComment"));
-    onEventCommand_ = reinterpret_cast<OnEventCommandFunction>(dlsym(library, "onEventCommand"));
+    useCallbacks(dlsym(library, "onComment"), dlsym(library, "onEventCommand"));
     auto useEngineView = reinterpret_cast<void (*)(void (*)(const char*, const char*, uint32_t))>(
         dlsym(library, "veskUseEngineView"));
-    if (!onComment_ || !onEventCommand_ || !useEngineView) throw std::runtime_error("missing export");
+    if (!useEngineView) throw std::runtime_error("veskUseEngineView is not exported");
     useEngineView(recordBox);
     for (const char* reset : {"clear_switch_watch", "clear_variable_watch", "deactivate_script_debugging"}) {
-      const CommentRecord record = makeCommentRecord(reset);
-      onComment_(reset, &record, nullptr, nullptr, 0, 0, 0, nullptr);
+      comment(makeCommentRecord(reset));
     }
     gShown.clear();
   }
 
-  bool comment(const CommentRecord& record) override {
-    return onComment_("", &record, nullptr, nullptr, 1, 1, 0, nullptr);
-  }
-  bool command(const ScriptLineRecord& line, int32_t eventId, int32_t pageId, int32_t lineId) override {
-    int32_t nextLine = 0;
-    return onEventCommand_(&line, nullptr, eventId, pageId, lineId, &nextLine);
-  }
   std::vector<Box> takeBoxes() override {
     std::vector<Box> taken;
     taken.swap(gShown);
     return taken;
   }
-
- private:
-  OnCommentFunction onComment_ = nullptr;
-  OnEventCommandFunction onEventCommand_ = nullptr;
 };
 }  // namespace
 
