@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,11 @@ std::optional<std::string> readScriptFile(const std::string& path, std::string& 
   std::optional<std::string> problem;
   char buffer[1 << 16];
   text.clear();
+  // A regular file's size is only a hint for the room to reserve (the file may still grow or
+  // shrink): the text is read to end of file all the same, but without growing it twice over.
+  if (S_ISREG(about.st_mode) && about.st_size > 0) {
+    text.reserve(std::min(static_cast<size_t>(about.st_size), kMaxScriptBytes) + 1);
+  }
   for (;;) {
     const size_t got = std::fread(buffer, 1, sizeof buffer, in);
     if (text.size() + got > kMaxScriptBytes) {
