@@ -1,5 +1,6 @@
 // Builds the records that the engine hands to the callbacks, byte for byte as it lays them out:
-// for hosts (the simulator), tests, benchmarks and fuzzers.
+// for tests, benchmarks and fuzzers, and the simulator's event commands (its comments go through the
+// host's comment parser instead).
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,6 @@ struct CommentArgument {
   std::string text;
   double number = 0.0;
 };
-
-inline constexpr std::size_t kMaxCommandNameLength = sizeof(CommentRecord::commandName) - 1;  // 207
-inline constexpr std::size_t kMaxTextLength = sizeof(CommentParameter::textValue) - 1;        // 199
 
 // A zero-filled record with the name and up to three arguments (further ones are not part of
 // the record the plugin reads). Throws std::length_error when the name or a text does not fit
