@@ -72,6 +72,9 @@ TEST(VeskSimComments, WarnsWhereThePluginWouldReadWhatTheAuthorDidNotWrite) {
       {"event 1 page 1\n@assert_switch 3, true, \"x\"\n",
        "2: warning: 'assert_switch' expects ON or OFF as its 2nd parameter, not 'true': the plugin reads only its "
        "second letter and expects OFF\n"},
+      {"event 1 page 1\n@assert_switch 1, on, \"a\"\n@assert_switch 1, \"\", \"b\"\n",  // byte 1 is stale: 'n'
+       "3: warning: 'assert_switch' expects ON or OFF as its 2nd parameter, not '': the plugin reads only its "
+       "second letter and expects ON\n"},
       {"event 1 page 1\n@add_variable_watch 12   # the door counter\n",
        "2: warning: 'add_variable_watch' reads its 1st parameter (the variable ID): the game ignores '#thedoorcounter' "
        "in it\n"},

@@ -129,7 +129,7 @@ std::vector<std::string> commentWarnings(const ParsedComment& parsed, const Host
       std::string state(textOf(slot));
       std::transform(state.begin(), state.end(), state.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
       if (state != "ON" && state != "OFF") {
-        const bool on = state.size() >= 2 && state[1] == 'N';
+        const bool on = slot.text[1] == 'N' || slot.text[1] == 'n';  // byte 1, as the plugin reads it
         warnings.push_back(name + " expects ON or OFF as its 2nd parameter, not " +
                            shown(codepage.toUtf8(textOf(slot))) + ": the plugin reads only its second letter and expects " +
                            (on ? "ON" : "OFF"));
