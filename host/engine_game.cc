@@ -14,17 +14,14 @@ void* at(uintptr_t address) {
 
 // The engine's memory is read by copying bytes, so that no alignment or aliasing rule of this
 // compiler is assumed about structures it did not lay out.
-uint32_t word(uintptr_t address) {
-  uint32_t value;
+template <typename Value>
+Value load(uintptr_t address) {
+  Value value;
   std::memcpy(&value, at(address), sizeof value);
   return value;
 }
-
-int32_t integer(uintptr_t address) {
-  int32_t value;
-  std::memcpy(&value, at(address), sizeof value);
-  return value;
-}
+uint32_t word(uintptr_t address) { return load<uint32_t>(address); }
+int32_t integer(uintptr_t address) { return load<int32_t>(address); }
 
 // Anchor, then variable, then object: null at either step means there is no such object now.
 uintptr_t objectAt(uintptr_t anchor) {
@@ -51,26 +48,28 @@ EngineImage engineAtItsAddresses() {
                      reinterpret_cast<engine::LookUp>(uintptr_t{engine::kLookUpEntry})};
 }
 
+// One list of the game-state object as it stands now; `state` 0 when there is no game state.
+EngineGame::List EngineGame::list(uint32_t countField, uint32_t valuesField) const {
+  const uintptr_t state = objectAt(image_.gameStateAnchor);
+  if (state == 0) return {};
+  return {state, integer(state + countField), word(state + valuesField)};
+}
+
 // The address of list element `id`, or 0 when the read gives OFF / 0: no game state, an ID
 // below 1, or an ID past the end (after growing the list when the ID is within the bound).
 uintptr_t EngineGame::element(int32_t id, uint32_t countField, uint32_t valuesField, uint32_t width) {
   if (id < 1) return 0;
-  const uintptr_t state = objectAt(image_.gameStateAnchor);
-  if (state == 0) return 0;
-  const int32_t count = integer(state + countField);
-  if (count < 0) return 0;  // not a list this view understands: read it as empty, never grow it
-  if (id <= count) {
-    const uint32_t values = word(state + valuesField);
-    return values == 0 ? 0 : values + static_cast<uintptr_t>(id - 1) * width;
-  }
+  const List now = list(countField, valuesField);
+  if (now.state == 0 || now.count < 0) return 0;  // a negative count: read it as empty, never grow it
+  if (id <= now.count) return now.values == 0 ? 0 : now.values + static_cast<uintptr_t>(id - 1) * width;
   if (id > kMaxGrowableId || image_.reallocate == nullptr) return 0;
   // id * width is at most 4,000,000: the byte count always fits the routine's signed size.
-  image_.reallocate(at(state + valuesField), id * static_cast<int32_t>(width));
-  const uint32_t values = word(state + valuesField);
+  image_.reallocate(at(now.state + valuesField), id * static_cast<int32_t>(width));
+  const uint32_t values = word(now.state + valuesField);
   if (values == 0) return 0;
-  std::memset(at(values + static_cast<uintptr_t>(count) * width), 0,
-              static_cast<size_t>(id - count) * width);
-  std::memcpy(at(state + countField), &id, sizeof id);
+  std::memset(at(values + static_cast<uintptr_t>(now.count) * width), 0,
+              static_cast<size_t>(id - now.count) * width);
+  std::memcpy(at(now.state + countField), &id, sizeof id);
   return 0;  // the new entry is OFF / 0
 }
 
@@ -85,13 +84,10 @@ int32_t EngineGame::variableValue(int32_t id) {
 }
 
 template <typename Element>
-ValuesInPlace<Element> EngineGame::inPlace(uint32_t countField, uint32_t valuesField) {
-  const uintptr_t state = objectAt(image_.gameStateAnchor);
-  if (state == 0) return {};
-  const int32_t count = integer(state + countField);
-  const uint32_t values = word(state + valuesField);
-  if (count <= 0 || values == 0) return {};
-  return {static_cast<const Element*>(at(values)), count};
+ValuesInPlace<Element> EngineGame::inPlace(uint32_t countField, uint32_t valuesField) const {
+  const List now = list(countField, valuesField);
+  if (now.count <= 0 || now.values == 0) return {};
+  return {static_cast<const Element*>(at(now.values)), now.count};
 }
 
 ValuesInPlace<uint8_t> EngineGame::switchesInPlace() {

@@ -43,8 +43,14 @@ class EngineGame final : public HostGame {
   ValuesInPlace<int32_t> variablesInPlace() override;
 
  private:
+  struct List {
+    uintptr_t state = 0;
+    int32_t count = 0;
+    uint32_t values = 0;
+  };
+  List list(uint32_t countField, uint32_t valuesField) const;
   template <typename Element>
-  ValuesInPlace<Element> inPlace(uint32_t countField, uint32_t valuesField);
+  ValuesInPlace<Element> inPlace(uint32_t countField, uint32_t valuesField) const;
   uintptr_t element(int32_t id, uint32_t countField, uint32_t valuesField, uint32_t width);
   std::string_view catalogName(uintptr_t catalog, int32_t id, uint32_t dataField, uint32_t nameField);
 

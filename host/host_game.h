@@ -12,15 +12,6 @@ namespace vesk {
 // contiguous block each, where games use a few thousand.
 inline constexpr int32_t kMaxGrowableId = 1000000;
 
-// Every implementation keeps these promises, which the reports rely on:
-// - an ID below 1 reads OFF or 0 and leaves the game untouched;
-// - an ID past the end of the switch (variable) list, up to kMaxGrowableId, first grows that
-//   list to exactly that many entries, OFF (0), then reads the new entry; no existing value is
-//   ever written;
-// - an ID past the end and above kMaxGrowableId reads OFF or 0 and leaves the game untouched;
-// - a name that does not exist, or is empty, reads as the empty text; names are bytes as the
-//   game holds them, valid until the game is next called;
-// - no read fails or throws.
 // A switch or variable list as the game holds it in place: ID k is values[k-1] for every k
 // from 1 to count. Valid until the game is next called (a read past the end may move it).
 template <typename Element>
@@ -30,6 +21,15 @@ struct ValuesInPlace {
   Element operator[](int32_t id) const { return values[id - 1]; }
 };
 
+// Every implementation keeps these promises, which the reports rely on:
+// - an ID below 1 reads OFF or 0 and leaves the game untouched;
+// - an ID past the end of the switch (variable) list, up to kMaxGrowableId, first grows that
+//   list to exactly that many entries, OFF (0), then reads the new entry; no existing value is
+//   ever written;
+// - an ID past the end and above kMaxGrowableId reads OFF or 0 and leaves the game untouched;
+// - a name that does not exist, or is empty, reads as the empty text; names are bytes as the
+//   game holds them, valid until the game is next called;
+// - no read fails or throws.
 class HostGame {
  public:
   virtual ~HostGame() = default;

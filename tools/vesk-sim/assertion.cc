@@ -1,8 +1,9 @@
 // Assertions as vesk-sim sees them, independent of the plugin that is being tested.
 #include "tools/vesk-sim/assertion.h"
 
-#include <charconv>
 #include <cstring>
+
+#include "tools/vesk-sim/script_text.h"
 
 namespace vesk::sim {
 
@@ -16,8 +17,7 @@ std::optional<AssertionRecord> assertionRecord(const HostCommentRecord& record, 
   a.numeric = !isSwitch;
   a.message = std::string(textOf(record.parameters[2]));
   if (isSwitch) {
-    const char second = record.parameters[1].text[1];
-    const bool expectOn = second == 'N' || second == 'n';
+    const bool expectOn = stateExpectsOn(record.parameters[1]);
     const bool on = game.switches.peek(a.id) != 0;
     a.expected = expectOn ? "ON" : "OFF";
     a.actual = on ? "ON" : "OFF";
@@ -26,8 +26,7 @@ std::optional<AssertionRecord> assertionRecord(const HostCommentRecord& record, 
   }
   a.expectedNumber = record.parameters[1].number;
   a.actualNumber = game.variables.peek(a.id);
-  char digits[32];
-  a.expected = std::string(digits, std::to_chars(digits, digits + sizeof digits, a.expectedNumber).ptr);
+  a.expected = numberText(a.expectedNumber);
   a.actual = std::to_string(a.actualNumber);
   a.held = static_cast<double>(a.actualNumber) == a.expectedNumber;
   return a;

@@ -23,6 +23,10 @@ struct AssertionRecord {
   std::string message;  // the game's bytes
 };
 
+// What an assertion's state slot asks for, as the plugin reads it: byte 1 of the text, stale
+// or not, 'N' or 'n' for ON and anything else for OFF.
+inline bool stateExpectsOn(const HostParameter& slot) { return slot.text[1] == 'N' || slot.text[1] == 'n'; }
+
 // The record for a comment whose name is an assertion keyword, read from the slots exactly as
 // the plugin reads them and from the game without changing it; nothing for any other comment.
 std::optional<AssertionRecord> assertionRecord(const HostCommentRecord& record, const StandInGame& game);

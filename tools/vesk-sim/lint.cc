@@ -2,11 +2,11 @@
 #include "tools/vesk-sim/lint.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <initializer_list>
 
 #include "host/host_game.h"
+#include "tools/vesk-sim/assertion.h"
 #include "tools/vesk-sim/script_text.h"
 #include "trace/command_codes.h"
 
@@ -61,12 +61,6 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
   std::string text;
   for (std::string_view piece : pieces) text.append(piece);
   return text;
-}
-
-std::string numberText(double value) {
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, result.ptr);
 }
 
 std::string ordinal(int slot) {
@@ -129,7 +123,7 @@ std::vector<std::string> commentWarnings(const ParsedComment& parsed, const Host
       std::string state(textOf(slot));
       std::transform(state.begin(), state.end(), state.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
       if (state != "ON" && state != "OFF") {
-        const bool on = slot.text[1] == 'N' || slot.text[1] == 'n';  // byte 1, as the plugin reads it
+        const bool on = stateExpectsOn(slot);
         warnings.push_back(name + " expects ON or OFF as its 2nd parameter, not " +
                            shown(codepage.toUtf8(textOf(slot))) + ": the plugin reads only its second letter and expects " +
                            (on ? "ON" : "OFF"));

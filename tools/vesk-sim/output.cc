@@ -3,7 +3,6 @@
 
 #include "tools/vesk-sim/script_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -22,8 +21,7 @@ const char* iconName(uint32_t style) { return style == kErrorStyle ? "error" : "
 
 std::string jsonNumber(double value) {
   if (!std::isfinite(value)) return jsonString(std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
-  char digits[32];
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  return numberText(value);
 }
 
 std::string joinedLines(const std::vector<int>& lines) {

@@ -1,6 +1,8 @@
 // Trimming, words and numbers of the script language.
 #include "tools/vesk-sim/script_text.h"
 
+#include <charconv>
+
 namespace vesk::sim {
 
 std::string_view trim(std::string_view s) {
@@ -66,6 +68,11 @@ std::string shown(std::string_view token, bool whole) {
   out += "'";
   if (i < token.size()) out += "\u2026";
   return out;
+}
+
+std::string numberText(double value) {
+  char digits[32];
+  return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 int32_t parseInt32(std::string_view word, const char* what) {

@@ -27,6 +27,9 @@ size_t utf8Length(std::string_view text);
 // terminal.
 std::string shown(std::string_view token, bool whole = false);
 
+// A double in its shortest text that reads back the same ("7", "7.5", "1e+20", "nan").
+std::string numberText(double value);
+
 // A decimal number with an optional minus sign, in the signed 32-bit range; throws Failure naming
 // `what` otherwise.
 int32_t parseInt32(std::string_view word, const char* what);
