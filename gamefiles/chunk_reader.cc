@@ -1,0 +1,66 @@
+// The chunk format's primitives, bounded by the bytes each may use.
+#include "gamefiles/chunk_reader.h"
+
+namespace vesk::gamefiles {
+
+GameFileError::GameFileError(std::string file, size_t offset, std::string reason)
+    : std::runtime_error(file + ": at byte " + std::to_string(offset) + ": " + reason),
+      file_(std::move(file)), offset_(offset), reason_(std::move(reason)) {}
+
+uint8_t ByteReader::byte() {
+  if (at_ >= end_) fail("the data ends early");
+  return static_cast<uint8_t>(file_[at_++]);
+}
+
+uint32_t ByteReader::varint() {
+  const size_t start = at_;
+  uint32_t value = 0;
+  for (int count = 1;; ++count) {
+    if (at_ >= end_) failAt(start, "a number runs past the end of its data");
+    const uint8_t b = static_cast<uint8_t>(file_[at_++]);
+    value = (value << 7) | (b & 0x7Fu);
+    if ((b & 0x80) == 0) {
+      // Five bytes carry 4 + 4 * 7 = 32 bits only when the first holds at most the top 4.
+      if (count == 5 && static_cast<uint8_t>(file_[start]) > 0x8F) failAt(start, "a number larger than 32 bits");
+      return value;
+    }
+    if (count == 5) failAt(start, "a number longer than 5 bytes");
+  }
+}
+
+std::string_view ByteReader::bytes(size_t count) {
+  if (count > end_ - at_) {
+    fail("a text of " + std::to_string(count) + " bytes runs past the end of its data (" +
+         std::to_string(end_ - at_) + " remain)");
+  }
+  std::string_view out = file_.substr(at_, count);
+  at_ += count;
+  return out;
+}
+
+ByteReader ByteReader::take(size_t length) {
+  if (length > end_ - at_) fail("the data ends early");
+  ByteReader part(file_, at_, at_ + length);
+  at_ += length;
+  return part;
+}
+
+void expectHeader(ByteReader& reader, std::string_view kind) {
+  const size_t start = reader.offset();
+  std::string_view header;
+  try {
+    header = reader.string();
+  } catch (const FormatError&) {
+    reader.failAt(start, "not a game file of this kind (expected the header " + std::string(kind) + ")");
+  }
+  if (header != kind) reader.failAt(start, "not a game file of this kind (expected the header " + std::string(kind) + ")");
+}
+
+int32_t intValue(ByteReader payload) {
+  if (payload.atEnd()) return 0;
+  const int32_t value = payload.signedVarint();
+  if (!payload.atEnd()) payload.fail("a number chunk holds more than one number");
+  return value;
+}
+
+}  // namespace vesk::gamefiles

@@ -1,0 +1,121 @@
+// Reading the editor's chunk format from untrusted bytes: varints, strings, chunk lists and record
+// lists, each checked against the end of the bytes it may use, so that no malformed file reads past
+// its end, loops for ever or makes an allocation larger than the file itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vesk::gamefiles {
+
+// A malformed file: what is wrong, and the byte offset in the file where it was found.
+struct FormatError {
+  size_t offset;
+  std::string reason;
+};
+
+// A game file that cannot be used: its path, the byte offset and the reason (offset 0 and no
+// format fault for a file that cannot be opened).
+class GameFileError : public std::runtime_error {
+ public:
+  GameFileError(std::string file, size_t offset, std::string reason);
+  const std::string& file() const { return file_; }
+  size_t offset() const { return offset_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string file_;
+  size_t offset_;
+  std::string reason_;
+};
+
+// A place in a file's bytes: a chunk's payload, kept to decode later.
+struct Span {
+  size_t offset = 0;
+  size_t length = 0;
+};
+
+// A cursor over bytes[begin, end) of one file. Every read throws FormatError at the offset of the
+// fault instead of passing `end`.
+class ByteReader {
+ public:
+  ByteReader(std::string_view file, size_t begin, size_t end) : file_(file), at_(begin), end_(end) {}
+  explicit ByteReader(std::string_view file) : ByteReader(file, 0, file.size()) {}
+
+  bool atEnd() const { return at_ >= end_; }
+  size_t offset() const { return at_; }
+  size_t remaining() const { return end_ - at_; }
+
+  uint8_t byte();
+  // Big-endian base-128, at most 5 bytes, the first of 5 holding no more than the top 4 bits.
+  uint32_t varint();
+  int32_t signedVarint() { return static_cast<int32_t>(varint()); }
+  std::string_view bytes(size_t count);
+  // A varint length, then that many bytes.
+  std::string_view string() { return bytes(varint()); }
+  // The next `length` bytes as a reader of their own; this one moves past them.
+  ByteReader take(size_t length);
+  Span span() const { return Span{at_, end_ - at_}; }
+
+  [[noreturn]] void fail(const std::string& reason) const { throw FormatError{at_, reason}; }
+  [[noreturn]] void failAt(size_t offset, const std::string& reason) const { throw FormatError{offset, reason}; }
+
+ private:
+  std::string_view file_;
+  size_t at_, end_;
+};
+
+// Reads the string that opens every game file and checks it names the expected kind.
+void expectHeader(ByteReader& reader, std::string_view kind);
+
+// Chunks back to back: calls each(id, payload) for each. `terminated` lists end with a 0 byte
+// (and `reader` is left after it); the others run to the reader's end.
+template <typename Each>
+void forEachChunk(ByteReader& reader, bool terminated, Each each) {
+  for (;;) {
+    if (reader.atEnd()) {
+      if (terminated) reader.fail("the chunk list ends without its closing 0");
+      return;
+    }
+    const size_t start = reader.offset();
+    const uint32_t id = reader.varint();
+    if (id == 0 && terminated) return;
+    const uint32_t length = reader.varint();
+    if (length > reader.remaining()) {
+      reader.failAt(start, "chunk " + std::to_string(id) + " claims " + std::to_string(length) + " bytes, but " +
+                               std::to_string(reader.remaining()) + " remain");
+    }
+    ByteReader payload = reader.take(length);
+    each(id, payload);
+  }
+}
+
+// A record list: a count, then each record's ID and its 0-terminated chunk list. Calls
+// each(id, reader) with the reader at the record's chunk list, which `each` must read to its end
+// (forEachChunk with terminated = true). The records must fill the payload exactly.
+template <typename Each>
+void forEachRecord(ByteReader payload, Each each) {
+  if (payload.atEnd()) return;  // an empty payload: no records
+  const size_t start = payload.offset();
+  const uint32_t count = payload.varint();
+  // Every record takes at least two bytes (its ID and the closing 0).
+  if (count > payload.remaining() / 2) {
+    payload.failAt(start, "a list of " + std::to_string(count) + " records cannot fit in " +
+                              std::to_string(payload.remaining()) + " bytes");
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t id = payload.signedVarint();
+    each(id, payload);
+  }
+  if (!payload.atEnd()) payload.fail(std::to_string(payload.remaining()) + " bytes follow the last record");
+}
+
+// An int chunk: one varint filling the payload; an empty payload is 0.
+int32_t intValue(ByteReader payload);
+inline bool boolValue(ByteReader payload) { return intValue(payload) != 0; }
+inline std::string textValue(ByteReader payload) { return std::string(payload.bytes(payload.remaining())); }
+
+}  // namespace vesk::gamefiles

@@ -1,0 +1,40 @@
+// Decoding event command lists.
+#include "gamefiles/command_list.h"
+
+namespace vesk::gamefiles {
+
+void CommandList::add(int32_t code, int32_t indent, std::string_view text, const std::vector<int32_t>& parameters) {
+  lines_.push_back(Line{code, indent, static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size()),
+                        static_cast<uint32_t>(parameters_.size()), static_cast<uint32_t>(parameters.size())});
+  texts_.append(text);
+  parameters_.insert(parameters_.end(), parameters.begin(), parameters.end());
+}
+
+CommandList decodeCommandList(std::string_view file, Span span) {
+  CommandList list;
+  ByteReader reader(file, span.offset, span.offset + span.length);
+  while (!reader.atEnd()) {
+    const size_t start = reader.offset();
+    CommandList::Line line{};
+    line.code = reader.signedVarint();
+    line.indent = reader.signedVarint();
+    const std::string_view text = reader.string();
+    const uint32_t count = reader.varint();
+    if (count > reader.remaining()) {  // every parameter takes at least one byte
+      reader.failAt(start, "a command with " + std::to_string(count) + " parameters cannot fit in " +
+                               std::to_string(reader.remaining()) + " bytes");
+    }
+    line.textAt = static_cast<uint32_t>(list.texts_.size());
+    line.textLength = static_cast<uint32_t>(text.size());
+    line.parameterAt = static_cast<uint32_t>(list.parameters_.size());
+    line.parameterCount = count;
+    list.texts_.append(text);
+    for (uint32_t i = 0; i < count; ++i) list.parameters_.push_back(reader.signedVarint());
+    const bool terminator = line.code == kEndOfListCode && line.indent == 0 && text.empty() && count == 0;
+    if (terminator && reader.atEnd()) break;
+    list.lines_.push_back(line);
+  }
+  return list;
+}
+
+}  // namespace vesk::gamefiles

@@ -1,0 +1,55 @@
+// An event script as the game stores it: command lines with a code, a nesting depth, a text in the
+// game's code page and signed 32-bit parameters. Decoded on demand from a file's bytes, so that a
+// whole game's scripts need not be held at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gamefiles/chunk_reader.h"
+
+namespace vesk::gamefiles {
+
+// Event command codes the readers and the walkers of scripts name.
+inline constexpr int32_t kEndOfListCode = 0;
+inline constexpr int32_t kCommentCode = 12410;
+inline constexpr int32_t kCommentContinuationCode = 22410;
+
+// One script: every stored command in order, without the end-of-list terminator.
+class CommandList {
+ public:
+  size_t size() const { return lines_.size(); }
+  int32_t code(size_t line) const { return lines_[line].code; }
+  int32_t indent(size_t line) const { return lines_[line].indent; }
+  std::string_view text(size_t line) const {
+    return std::string_view(texts_).substr(lines_[line].textAt, lines_[line].textLength);
+  }
+  // Parameter `index` of a line, or 0 past its last one (as the engine reads a missing one).
+  int32_t parameter(size_t line, size_t index) const {
+    return index < lines_[line].parameterCount ? parameters_[lines_[line].parameterAt + index] : 0;
+  }
+  size_t parameterCount(size_t line) const { return lines_[line].parameterCount; }
+  const int32_t* parameters(size_t line) const { return parameters_.data() + lines_[line].parameterAt; }
+
+  // For writers of lists (tests, generators).
+  void add(int32_t code, int32_t indent, std::string_view text, const std::vector<int32_t>& parameters);
+
+ private:
+  struct Line {
+    int32_t code, indent;
+    uint32_t textAt, textLength, parameterAt, parameterCount;
+  };
+  std::vector<Line> lines_;
+  std::string texts_;
+  std::vector<int32_t> parameters_;
+  friend CommandList decodeCommandList(std::string_view, Span);
+};
+
+// Decodes the command list stored at `span` of `file`. A final code-0 line is the terminator and
+// is not kept. Throws FormatError at the first malformed byte; allocates no more than the span's
+// length in elements.
+CommandList decodeCommandList(std::string_view file, Span span);
+
+}  // namespace vesk::gamefiles

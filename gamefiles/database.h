@@ -1,0 +1,42 @@
+// The game's database file: the names the plugin's boxes show (heroes, items), the switches and
+// variables the editor declares, and the common events with their scripts.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gamefiles/chunk_reader.h"
+#include "gamefiles/command_list.h"
+
+namespace vesk::gamefiles {
+
+struct CommonEvent {
+  int32_t id = 0;
+  std::string name;          // the game's bytes
+  int32_t trigger = 0;       // 3 autorun, 4 parallel, 5 called only
+  bool switchCondition = false;
+  int32_t conditionSwitch = 1;
+  Span commands;             // decode with decodeCommandList(bytes, commands)
+};
+
+struct Database {
+  std::string path;
+  std::string bytes;  // the whole file: common events' scripts are decoded from it on demand
+  std::map<int32_t, std::string> heroes, items, switches, variables;  // names by ID, as stored
+  int32_t switchCount = 0, variableCount = 0;  // the counts the editor declares
+  std::vector<CommonEvent> commonEvents;       // in file order (rising IDs)
+
+  const CommonEvent* commonEvent(int32_t id) const;
+  // Throws GameFileError naming this file when the list is malformed.
+  CommandList commands(const CommonEvent& event) const;
+};
+
+// Reads the database at `path`. Chunks it does not use are skipped by their length; a missing
+// chunk takes its default. Throws GameFileError naming the file and the byte offset of the first
+// fault, or the reason the file cannot be read.
+Database readDatabase(const std::string& path);
+Database parseDatabase(std::string path, std::string bytes);
+
+}  // namespace vesk::gamefiles

@@ -1,0 +1,62 @@
+// Listing a game folder.
+#include "gamefiles/game_folder.h"
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "gamefiles/chunk_reader.h"
+#include "gamefiles/map_tree.h"
+
+namespace vesk::gamefiles {
+
+namespace {
+std::string lowered(std::string text) {
+  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
+bool endsWith(const std::string& text, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+}  // namespace
+
+GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), &closedir);
+  if (!listing) throw GameFileError(dir, 0, std::string("cannot list the game folder: ") + std::strerror(errno));
+  std::vector<std::string> databases, trees;
+  while (const dirent* entry = readdir(listing.get())) {
+    const std::string name = entry->d_name;
+    const std::string lower = lowered(name);
+    filesByLowerName_[lower] = name;
+    if (endsWith(lower, ".ldb")) databases.push_back(name);
+    if (endsWith(lower, ".lmt")) trees.push_back(name);
+  }
+  auto only = [&](const std::vector<std::string>& found, const char* what) {
+    if (found.empty()) throw GameFileError(dir, 0, std::string("not a game folder: it holds no ") + what + " file");
+    if (found.size() > 1) {
+      throw GameFileError(dir, 0, std::string("more than one ") + what + " file: " + found[0] + " and " + found[1]);
+    }
+    return joinPath(dir, found[0]);
+  };
+  database_ = only(databases, ".ldb");
+  mapTree_ = only(trees, ".lmt");
+}
+
+std::string GameFolder::mapPath(int32_t id) const {
+  const std::string name = mapFileName(id);
+  auto found = filesByLowerName_.find(lowered(name));
+  return joinPath(dir_, found == filesByLowerName_.end() ? name : found->second);
+}
+
+bool GameFolder::hasMap(int32_t id) const { return filesByLowerName_.count(lowered(mapFileName(id))) != 0; }
+
+}  // namespace vesk::gamefiles

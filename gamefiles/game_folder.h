@@ -1,0 +1,29 @@
+// Finding a game's files in its folder: the one database (.ldb), the one map tree (.lmt) and the
+// map files, whatever case the file system keeps their names in.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace vesk::gamefiles {
+
+class GameFolder {
+ public:
+  // Lists `dir` once. Throws GameFileError naming the folder when it cannot be listed, or when it
+  // holds no .ldb or no .lmt file, or more than one of either.
+  explicit GameFolder(const std::string& dir);
+
+  const std::string& dir() const { return dir_; }
+  const std::string& database() const { return database_; }
+  const std::string& mapTree() const { return mapTree_; }
+  // The path of map `id`'s file as it exists in the folder, or as it would be named when missing.
+  std::string mapPath(int32_t id) const;
+  bool hasMap(int32_t id) const;
+
+ private:
+  std::string dir_, database_, mapTree_;
+  std::map<std::string, std::string> filesByLowerName_;
+};
+
+}  // namespace vesk::gamefiles

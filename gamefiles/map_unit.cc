@@ -1,0 +1,100 @@
+// The map file's events and pages.
+#include "gamefiles/map_unit.h"
+
+#include "gamefiles/game_file.h"
+
+namespace vesk::gamefiles {
+
+namespace {
+
+constexpr uint32_t kEvents = 0x51;
+
+PageConditions readConditions(ByteReader payload) {
+  PageConditions c;
+  forEachChunk(payload, true, [&](uint32_t chunk, ByteReader value) {
+    switch (chunk) {
+      case 0x01: c.flags = intValue(value); break;
+      case 0x02: c.switchA = intValue(value); break;
+      case 0x03: c.switchB = intValue(value); break;
+      case 0x04: c.variable = intValue(value); break;
+      case 0x05: c.value = intValue(value); break;
+      case 0x06: c.item = intValue(value); break;
+      case 0x07: c.hero = intValue(value); break;
+      case 0x08: c.timerSeconds = intValue(value); break;
+      case 0x09: c.timer2Seconds = intValue(value); break;
+      case 0x0A: c.comparison = intValue(value); break;
+      default: break;
+    }
+  });
+  return c;
+}
+
+std::vector<EventPage> readPages(ByteReader payload) {
+  std::vector<EventPage> pages;
+  forEachRecord(payload, [&](int32_t id, ByteReader& record) {
+    EventPage page;
+    page.id = id;
+    forEachChunk(record, true, [&](uint32_t chunk, ByteReader value) {
+      switch (chunk) {
+        case 0x02: page.conditions = readConditions(value); break;
+        case 0x21: page.trigger = intValue(value); break;
+        case 0x34: page.commands = value.span(); break;
+        default: break;
+      }
+    });
+    pages.push_back(page);
+  });
+  return pages;
+}
+
+}  // namespace
+
+const EventPage* MapEvent::page(int32_t pageId) const {
+  for (const EventPage& p : pages) {
+    if (p.id == pageId) return &p;
+  }
+  return nullptr;
+}
+
+const MapEvent* MapUnit::event(int32_t id) const {
+  for (const MapEvent& e : events) {
+    if (e.id == id) return &e;
+  }
+  return nullptr;
+}
+
+CommandList MapUnit::commands(const EventPage& page) const {
+  return withFileName(path, [&] { return decodeCommandList(bytes, page.commands); });
+}
+
+MapUnit parseMapUnit(std::string path, std::string bytes) {
+  MapUnit map;
+  map.path = std::move(path);
+  map.bytes = std::move(bytes);
+  withFileName(map.path, [&] {
+    ByteReader reader(map.bytes);
+    expectHeader(reader, "LcfMapUnit");
+    forEachChunk(reader, true, [&](uint32_t id, ByteReader payload) {
+      if (id != kEvents) return;
+      forEachRecord(payload, [&](int32_t eventId, ByteReader& record) {
+        MapEvent event;
+        event.id = eventId;
+        forEachChunk(record, true, [&](uint32_t chunk, ByteReader value) {
+          switch (chunk) {
+            case 0x01: event.name = textValue(value); break;
+            case 0x02: event.x = intValue(value); break;
+            case 0x03: event.y = intValue(value); break;
+            case 0x05: event.pages = readPages(value); break;
+            default: break;
+          }
+        });
+        map.events.push_back(std::move(event));
+      });
+    });
+  });
+  return map;
+}
+
+MapUnit readMapUnit(const std::string& path) { return parseMapUnit(path, readFileBytes(path)); }
+
+}  // namespace vesk::gamefiles

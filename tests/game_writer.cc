@@ -1,0 +1,140 @@
+// The chunk format written back, for our own small games.
+#include "tests/game_writer.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace vesk::testgame {
+
+std::string varint(int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  std::string out;
+  do {
+    out.insert(out.begin(), static_cast<char>((v & 0x7F) | (out.empty() ? 0 : 0x80)));
+    v >>= 7;
+  } while (v != 0);
+  return out;
+}
+
+std::string text(const std::string& bytes) { return varint(static_cast<int32_t>(bytes.size())) + bytes; }
+
+std::string chunk(uint32_t id, const std::string& payload) {
+  return varint(static_cast<int32_t>(id)) + varint(static_cast<int32_t>(payload.size())) + payload;
+}
+
+std::string intChunk(uint32_t id, int32_t value) { return chunk(id, varint(value)); }
+
+std::string records(const std::vector<std::pair<int32_t, std::string>>& recordChunks) {
+  std::string out = varint(static_cast<int32_t>(recordChunks.size()));
+  for (const auto& [id, chunks] : recordChunks) out += varint(id) + chunks + '\0';
+  return out;
+}
+
+std::string commandList(const std::vector<Line>& lines) {
+  std::string out;
+  for (const Line& line : lines) {
+    out += varint(line.code) + varint(line.indent) + text(line.text) +
+           varint(static_cast<int32_t>(line.parameters.size()));
+    for (int32_t p : line.parameters) out += varint(p);
+  }
+  return out + std::string(4, '\0');
+}
+
+std::vector<Line> comment(const std::vector<std::string>& textLines, int32_t indent) {
+  std::vector<Line> lines;
+  for (size_t i = 0; i < textLines.size(); ++i) lines.push_back(Line{i == 0 ? 12410 : 22410, indent, textLines[i], {}});
+  return lines;
+}
+
+namespace {
+std::string named(const std::vector<std::string>& names) {
+  std::vector<std::pair<int32_t, std::string>> list;
+  for (size_t i = 0; i < names.size(); ++i) list.emplace_back(static_cast<int32_t>(i + 1), chunk(0x01, names[i]));
+  return records(list);
+}
+std::string unnamed(int32_t count) {
+  std::vector<std::pair<int32_t, std::string>> list;
+  for (int32_t i = 1; i <= count; ++i) list.emplace_back(i, "");
+  return records(list);
+}
+}  // namespace
+
+std::string databaseFile(const Game& game) {
+  std::vector<std::pair<int32_t, std::string>> common;
+  for (const CommonEvent& e : game.commonEvents) {
+    const std::string list = commandList(e.lines);
+    common.emplace_back(e.id, chunk(0x01, e.name) + intChunk(0x0B, e.trigger) +
+                                  intChunk(0x15, static_cast<int32_t>(list.size())) + chunk(0x16, list));
+  }
+  return text("LcfDataBase") + chunk(0x0B, named(game.heroes)) + chunk(0x0C, records({})) +
+         chunk(0x0D, named(game.items)) + chunk(0x16, chunk(0x0A, varint(2003)) + '\0') +
+         chunk(0x17, unnamed(game.switchCount)) + chunk(0x18, unnamed(game.variableCount)) +
+         chunk(0x19, records(common)) + chunk(0x1A, "");
+}
+
+std::string mapTreeFile(const Game& game) {
+  std::vector<std::pair<int32_t, std::string>> entries{{0, chunk(0x01, game.title) + intChunk(0x04, 0)}};
+  for (const Map& m : game.maps) {
+    entries.emplace_back(m.id, chunk(0x01, m.name) + intChunk(0x02, m.parent) + intChunk(0x03, 1) +
+                                   intChunk(0x04, 1) + chunk(0x0C, std::string(1, '\0')));
+  }
+  std::string order = varint(static_cast<int32_t>(entries.size()));
+  for (const auto& entry : entries) order += varint(entry.first);
+  return text("LcfMapTree") + records(entries) + order + varint(0) + intChunk(0x01, game.startMap) +
+         intChunk(0x02, game.startX) + intChunk(0x03, game.startY) + '\0';
+}
+
+std::string mapFile(const Map& map) {
+  std::vector<std::pair<int32_t, std::string>> events;
+  for (const Event& e : map.events) {
+    std::vector<std::pair<int32_t, std::string>> pages;
+    for (size_t i = 0; i < e.pages.size(); ++i) {
+      const Page& p = e.pages[i];
+      const std::string list = commandList(p.lines);
+      const std::string conditions = intChunk(0x01, p.conditionFlags) + intChunk(0x02, p.switchA) +
+                                     intChunk(0x03, p.switchB) + intChunk(0x04, p.variable) +
+                                     intChunk(0x05, p.value) + intChunk(0x07, 1) + intChunk(0x0A, p.comparison) + '\0';
+      pages.emplace_back(static_cast<int32_t>(i + 1), chunk(0x02, conditions) + chunk(0x15, "chara") +
+                                                          intChunk(0x21, p.trigger) +
+                                                          intChunk(0x33, static_cast<int32_t>(list.size())) +
+                                                          chunk(0x34, list));
+    }
+    events.emplace_back(e.id, chunk(0x01, e.name) + intChunk(0x02, e.x) + intChunk(0x03, e.y) + chunk(0x05, records(pages)));
+  }
+  const std::string tiles(20 * 15 * 2, '\0');
+  return text("LcfMapUnit") + intChunk(0x01, 1) + chunk(0x47, tiles) + chunk(0x48, tiles) +
+         chunk(0x51, records(events)) + intChunk(0x5B, 1) + '\0';
+}
+
+std::string saveFile(const std::vector<uint8_t>& switches, const std::vector<int32_t>& variables, int32_t map,
+                     int32_t x, int32_t y) {
+  std::string sw(switches.begin(), switches.end()), vars;
+  for (int32_t v : variables) {
+    for (int i = 0; i < 4; ++i) vars += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+  }
+  const std::string system = intChunk(0x1F, static_cast<int32_t>(switches.size())) + chunk(0x20, sw) +
+                             intChunk(0x21, static_cast<int32_t>(variables.size())) + chunk(0x22, vars) + '\0';
+  const std::string location = intChunk(0x0B, map) + intChunk(0x0C, x) + intChunk(0x0D, y) + '\0';
+  const std::string inventory = intChunk(0x01, 1) + chunk(0x02, std::string("\x01\x00", 2)) + '\0';
+  return text("LcfSaveData") + chunk(0x64, std::string(1, '\0')) + chunk(0x65, system) + chunk(0x68, location) +
+         chunk(0x6D, inventory);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void writeGame(const std::string& dir, const Game& game) {
+  writeFile(dir + "/database.ldb", databaseFile(game));
+  writeFile(dir + "/maptree.lmt", mapTreeFile(game));
+  char name[32];
+  for (const Map& m : game.maps) {
+    std::snprintf(name, sizeof name, "/Map%04d.lmu", static_cast<int>(m.id));
+    writeFile(dir + name, mapFile(m));
+  }
+}
+
+}  // namespace vesk::testgame

@@ -1,0 +1,74 @@
+// Writes small game files of our own in the editor's chunk format, for tests, fuzz seeds and the
+// benchmark's large generated game. No real game's files are ever needed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vesk::testgame {
+
+// The primitives.
+std::string varint(int32_t value);  // negative values as their 32-bit pattern, 5 bytes
+std::string text(const std::string& bytes);  // length, then the bytes
+std::string chunk(uint32_t id, const std::string& payload);
+std::string intChunk(uint32_t id, int32_t value);
+// A record list's payload: the count, then each record's ID, chunks and closing 0.
+std::string records(const std::vector<std::pair<int32_t, std::string>>& recordChunks);
+
+struct Line {
+  int32_t code;
+  int32_t indent;
+  std::string text;
+  std::vector<int32_t> parameters;
+};
+// A command list with its terminator.
+std::string commandList(const std::vector<Line>& lines);
+// A comment as the editor stores it: a 12410 line and a 22410 line for each further text line.
+std::vector<Line> comment(const std::vector<std::string>& textLines, int32_t indent = 0);
+
+struct Page {
+  std::vector<Line> lines;
+  int32_t trigger = 0;
+  int32_t conditionFlags = 0;
+  int32_t switchA = 1, switchB = 1, variable = 1, value = 0, comparison = 1;
+};
+struct Event {
+  int32_t id;
+  std::string name;
+  int32_t x = 0, y = 0;
+  std::vector<Page> pages;
+};
+struct Map {
+  int32_t id;
+  std::string name;
+  std::vector<Event> events;
+  int32_t parent = 0;
+};
+struct CommonEvent {
+  int32_t id;
+  std::string name;
+  std::vector<Line> lines;
+  int32_t trigger = 5;
+};
+struct Game {
+  std::string title = "Test Game";
+  std::vector<std::string> heroes, items;  // names of IDs 1, 2, ...
+  int32_t switchCount = 0, variableCount = 0;
+  std::vector<CommonEvent> commonEvents;
+  std::vector<Map> maps;
+  int32_t startMap = 0, startX = 0, startY = 0;
+};
+
+std::string databaseFile(const Game& game);
+std::string mapTreeFile(const Game& game);
+std::string mapFile(const Map& map);
+std::string saveFile(const std::vector<uint8_t>& switches, const std::vector<int32_t>& variables, int32_t map,
+                     int32_t x = 0, int32_t y = 0);
+
+// Writes the database (`database.ldb`), the map tree and every map file into `dir`, which must exist.
+void writeGame(const std::string& dir, const Game& game);
+void writeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace vesk::testgame

@@ -1,0 +1,230 @@
+// The game file readers: the chunk primitives, each file kind read back from files we write, and
+// malformed files refused with the file and the byte offset, never read past their end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "gamefiles/command_list.h"
+#include "gamefiles/database.h"
+#include "gamefiles/game_folder.h"
+#include "gamefiles/map_tree.h"
+#include "gamefiles/map_unit.h"
+#include "gamefiles/save_data.h"
+#include "tests/game_writer.h"
+
+namespace vesk::gamefiles {
+namespace {
+
+using testgame::chunk;
+using testgame::intChunk;
+using testgame::Line;
+using namespace std::string_literals;
+
+TEST(ChunkReader, VarintsDecodeAndRefuseWhatNo32BitValueIs) {
+  const struct {
+    std::string bytes;
+    int64_t value;  // -2 for an error
+  } cases[] = {
+      {"\x00"s, 0}, {"\x7f"s, 127}, {"\x81\x00"s, 128}, {"\xcf\x62"s, 10210}, {"\x81\x9d\x2d"s, 20141},
+      {"\x8f\xff\xff\xff\x7f"s, -1}, {"\x88\x80\x80\x80\x00"s, INT32_MIN},
+      {"\x81"s, -2},                          // runs past the end
+      {"\x80\x80\x80\x80\x80\x01"s, -2},      // a sixth byte
+      {"\x90\x80\x80\x80\x00"s, -2},          // five bytes carrying more than 32 bits
+  };
+  for (const auto& c : cases) {
+    ByteReader reader(c.bytes);
+    if (c.value == -2) {
+      EXPECT_THROW(reader.varint(), FormatError) << testing::PrintToString(c.bytes);
+    } else {
+      EXPECT_EQ(reader.signedVarint(), c.value) << testing::PrintToString(c.bytes);
+      EXPECT_TRUE(reader.atEnd());
+    }
+  }
+  EXPECT_EQ(testgame::varint(-1), "\x8f\xff\xff\xff\x7f");
+  EXPECT_EQ(testgame::varint(20141), "\x81\x9d\x2d");
+}
+
+testgame::Game smallGame() {
+  testgame::Game game;
+  game.heroes = {"Alex", "Brianna"};
+  game.items = {"Potion", "Key \xe9"};  // a 1252 byte stays a byte
+  game.switchCount = 20;
+  game.variableCount = 30;
+  std::vector<Line> lines = testgame::comment({"@assert_switch 3, ON,", " \"door\""});
+  lines.push_back(Line{10210, 0, "", {0, 3, 3, 0}});
+  game.commonEvents = {{1, "Setup", lines, 5}, {4, "Loop", {}, 4}};
+  testgame::Page page;
+  page.lines = {Line{10220, 0, "", {0, 1, 1, 1, 0, 5, 0}}};
+  testgame::Page second = page;
+  second.conditionFlags = 1 | 4;
+  second.switchA = 7;
+  second.variable = 9;
+  second.value = -3;
+  second.comparison = 5;
+  second.trigger = 3;
+  game.maps = {{1, "Town", {{5, "Door", 12, 7, {page, second}}, {9, "Guard", 0, 0, {page}}}, 0},
+               {3, "Cave", {}, 1}};
+  game.startMap = 3;
+  game.startX = 4;
+  game.startY = 6;
+  return game;
+}
+
+TEST(GameFiles, ReadBackEveryFieldTheToolsUse) {
+  const testgame::Game game = smallGame();
+  const Database db = parseDatabase("db.ldb", testgame::databaseFile(game));
+  EXPECT_EQ(db.heroes.at(2), "Brianna");
+  EXPECT_EQ(db.items.at(2), "Key \xe9");
+  EXPECT_EQ(db.switchCount, 20);
+  EXPECT_EQ(db.variableCount, 30);
+  ASSERT_EQ(db.commonEvents.size(), 2u);
+  EXPECT_EQ(db.commonEvents[1].id, 4);
+  EXPECT_EQ(db.commonEvents[1].trigger, 4);
+  const CommandList common = db.commands(*db.commonEvent(1));
+  ASSERT_EQ(common.size(), 3u);  // the terminator is not kept
+  EXPECT_EQ(common.code(1), kCommentContinuationCode);
+  EXPECT_EQ(common.text(1), " \"door\"");
+  EXPECT_EQ(common.parameter(2, 1), 3);
+  EXPECT_EQ(common.parameter(2, 9), 0);  // past the last parameter
+  EXPECT_EQ(db.commands(*db.commonEvent(4)).size(), 0u);
+
+  const MapTree tree = parseMapTree("t.lmt", testgame::mapTreeFile(game));
+  ASSERT_EQ(tree.entries.size(), 3u);
+  EXPECT_EQ(tree.entry(3)->name, "Cave");
+  EXPECT_EQ(tree.entry(3)->parent, 1);
+  EXPECT_EQ(tree.entry(1)->kind, 1);
+  EXPECT_EQ(tree.entry(0)->kind, 0);
+  EXPECT_EQ(tree.startMap, 3);
+  EXPECT_EQ(tree.startY, 6);
+
+  const MapUnit map = parseMapUnit("Map0001.lmu", testgame::mapFile(game.maps[0]));
+  ASSERT_EQ(map.events.size(), 2u);
+  const MapEvent& door = *map.event(5);
+  EXPECT_EQ(door.name, "Door");
+  EXPECT_EQ(door.x, 12);
+  EXPECT_EQ(door.y, 7);
+  ASSERT_EQ(door.pages.size(), 2u);
+  const PageConditions& c = door.page(2)->conditions;
+  EXPECT_EQ(c.flags, 5);
+  EXPECT_EQ(c.switchA, 7);
+  EXPECT_EQ(c.value, -3);
+  EXPECT_EQ(c.comparison, 5);
+  EXPECT_EQ(door.page(2)->trigger, 3);
+  EXPECT_EQ(map.commands(*door.page(1)).parameter(0, 5), 5);
+  EXPECT_EQ(map.event(6), nullptr);
+
+  const SaveData save = parseSaveData("Save01.lsd", testgame::saveFile({0, 1, 5}, {7, -9999999}, 3, 8, 2));
+  EXPECT_EQ(save.switches, (std::vector<uint8_t>{0, 1, 1}));  // any byte but 0 is ON
+  EXPECT_EQ(save.variables, (std::vector<int32_t>{7, -9999999}));
+  EXPECT_EQ(save.map, 3);
+  EXPECT_EQ(save.x, 8);
+  EXPECT_EQ(save.party, std::vector<int32_t>{1});
+}
+
+TEST(GameFiles, UnknownChunksAreSkippedAndMissingOnesTakeTheirDefaults) {
+  // A third-party chunk (0x21) before the switches, and a page with no conditions chunk at all.
+  const std::string db = testgame::text("LcfDataBase") + chunk(0x21, "\x01\x02\x03") +
+                         chunk(0x17, testgame::records({{1, ""}, {2, chunk(0x01, "Door")}}));
+  const Database read = parseDatabase("x.ldb", db);
+  EXPECT_EQ(read.switchCount, 2);
+  EXPECT_EQ(read.switches.at(2), "Door");
+  EXPECT_TRUE(read.commonEvents.empty());
+
+  const std::string page = testgame::records({{1, chunk(0x34, std::string(4, '\0'))}});
+  const std::string map = testgame::text("LcfMapUnit") +
+                          chunk(0x51, testgame::records({{2, chunk(0x05, page)}})) + '\0';
+  const MapUnit unit = parseMapUnit("Map0002.lmu", map);
+  const EventPage& only = unit.events.at(0).pages.at(0);
+  EXPECT_EQ(only.conditions.switchA, 1);
+  EXPECT_EQ(only.conditions.comparison, 1);
+  EXPECT_EQ(only.trigger, 0);
+  EXPECT_EQ(unit.events[0].x, 0);
+}
+
+// What a reader must say about a malformed file: the file, the offset, the reason.
+void expectRefused(const std::function<void()>& read, size_t offset, const std::string& reason) {
+  try {
+    read();
+    ADD_FAILURE() << "not refused: " << reason;
+  } catch (const GameFileError& e) {
+    EXPECT_EQ(e.offset(), offset) << e.what();
+    EXPECT_NE(e.reason().find(reason), std::string::npos) << e.what();
+    EXPECT_EQ(e.file(), "bad.file");
+  }
+}
+
+TEST(GameFiles, MalformedFilesNameTheOffsetOfTheirFault) {
+  const std::string header = testgame::text("LcfDataBase");  // 12 bytes
+  expectRefused([&] { parseDatabase("bad.file", "LcfDataBase"); }, 0, "not a game file");
+  expectRefused([&] { parseMapUnit("bad.file", testgame::text("LcfDataBase") + '\0'); }, 0, "LcfMapUnit");
+  // A chunk that claims more bytes than the file has.
+  expectRefused([&] { parseDatabase("bad.file", header + "\x17\x7f\x01"); }, 12, "claims 127 bytes, but 1 remain");
+  // A record count that cannot fit: no allocation for two billion records.
+  expectRefused([&] { parseDatabase("bad.file", header + chunk(0x17, "\x87\xff\xff\xff\x7f\x01\x00")); }, 14,
+                "a list of 2147483647 records cannot fit in 1 bytes");
+  // A six-byte varint as a chunk ID.
+  expectRefused([&] { parseDatabase("bad.file", header + "\x80\x80\x80\x80\x80\x01"); }, 12, "longer than 5 bytes");
+  // A command claiming more parameters than bytes remain, inside a common event's list.
+  const std::string list = std::string("\x0a\x00\x00\x85\x00\x01", 6);
+  const Database db = parseDatabase("bad.file", header + chunk(0x19, testgame::records({{1, chunk(0x16, list)}})));
+  expectRefused([&] { db.commands(db.commonEvents.at(0)); }, 18, "a command with 640 parameters cannot fit in 1 bytes");
+  // A save's variables that are not whole 4-byte values.
+  expectRefused([&] { parseSaveData("bad.file", testgame::text("LcfSaveData") + chunk(0x65, chunk(0x22, "abc") + '\0')); },
+                16, "not whole 4-byte values");
+}
+
+TEST(GameFiles, EveryTruncationIsRefusedOrReadWithoutReadingPastTheEnd) {
+  const testgame::Game game = smallGame();
+  const std::string db = testgame::databaseFile(game), tree = testgame::mapTreeFile(game),
+                    map = testgame::mapFile(game.maps[0]),
+                    save = testgame::saveFile({1, 0, 1}, {1, 2, 3}, 1);
+  for (size_t n = 0; n < map.size(); ++n) {
+    // Lists that end with their closing 0 cannot be cut anywhere and still be whole. The copy
+    // is exactly n bytes, so a read past it is caught by the sanitizers.
+    EXPECT_THROW(parseMapUnit("m", map.substr(0, n)), GameFileError) << n;
+  }
+  for (size_t n = 0; n < tree.size(); ++n) EXPECT_THROW(parseMapTree("t", tree.substr(0, n)), GameFileError) << n;
+  // The database and saves run to the end of the file: a cut between chunks is a shorter file.
+  for (size_t n = 0; n < db.size(); ++n) {
+    try {
+      const Database read = parseDatabase("d", db.substr(0, n));
+      for (const CommonEvent& e : read.commonEvents) read.commands(e);
+    } catch (const GameFileError& e) {
+      EXPECT_LE(e.offset(), n);
+    }
+  }
+  for (size_t n = 0; n < save.size(); ++n) {
+    try {
+      parseSaveData("s", save.substr(0, n));
+    } catch (const GameFileError& e) {
+      EXPECT_LE(e.offset(), n);
+    }
+  }
+}
+
+TEST(GameFolder, FindsItsFilesWhateverTheirCaseAndRefusesFoldersThatAreNoGame) {
+  char pattern[] = "/tmp/vesk_folderXXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  EXPECT_THROW(GameFolder{dir}, GameFileError);
+  testgame::writeFile(dir + "/Game.LDB", "");
+  testgame::writeFile(dir + "/Game.lmt", "");
+  testgame::writeFile(dir + "/MAP0012.LMU", "");
+  const GameFolder folder(dir);
+  EXPECT_EQ(folder.database(), dir + "/Game.LDB");
+  EXPECT_TRUE(folder.hasMap(12));
+  EXPECT_EQ(folder.mapPath(12), dir + "/MAP0012.LMU");
+  EXPECT_FALSE(folder.hasMap(2));
+  EXPECT_EQ(folder.mapPath(2), dir + "/Map0002.lmu");
+  testgame::writeFile(dir + "/Other.ldb", "");
+  try {
+    GameFolder again(dir);
+    ADD_FAILURE();
+  } catch (const GameFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("more than one .ldb file"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
+
+}  // namespace
+}  // namespace vesk::gamefiles
