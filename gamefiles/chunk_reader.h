@@ -115,7 +115,7 @@ void forEachRecord(ByteReader payload, Each each) {
 
 // An int chunk: one varint filling the payload; an empty payload is 0.
 int32_t intValue(ByteReader payload);
-inline bool boolValue(ByteReader payload) { return intValue(payload) != 0; }
+inline bool boolValue(const ByteReader& payload) { return intValue(payload) != 0; }
 inline std::string textValue(ByteReader payload) { return std::string(payload.bytes(payload.remaining())); }
 
 }  // namespace vesk::gamefiles

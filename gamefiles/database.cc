@@ -11,25 +11,25 @@ constexpr uint32_t kHeroes = 0x0B, kItems = 0x0D, kSwitches = 0x17, kVariables =
 constexpr uint32_t kName = 0x01;
 
 // A record list of named entries: fills `names` and gives the declared count.
-int32_t readNames(ByteReader payload, std::map<int32_t, std::string>& names) {
+int32_t readNames(ByteReader& payload, std::map<int32_t, std::string>& names) {
   int32_t count = 0;
   if (!payload.atEnd()) {
     ByteReader peek = payload;
     count = static_cast<int32_t>(peek.varint());
   }
   forEachRecord(payload, [&](int32_t id, ByteReader& record) {
-    forEachChunk(record, true, [&](uint32_t chunk, ByteReader value) {
+    forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
       if (chunk == kName && value.remaining() > 0) names[id] = textValue(value);
     });
   });
   return count;
 }
 
-void readCommonEvents(ByteReader payload, std::vector<CommonEvent>& events) {
+void readCommonEvents(ByteReader& payload, std::vector<CommonEvent>& events) {
   forEachRecord(payload, [&](int32_t id, ByteReader& record) {
     CommonEvent event;
     event.id = id;
-    forEachChunk(record, true, [&](uint32_t chunk, ByteReader value) {
+    forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
       switch (chunk) {
         case 0x01: event.name = textValue(value); break;
         case 0x0B: event.trigger = intValue(value); break;
@@ -63,7 +63,7 @@ Database parseDatabase(std::string path, std::string bytes) {
   withFileName(db.path, [&] {
     ByteReader reader(db.bytes);
     expectHeader(reader, "LcfDataBase");
-    forEachChunk(reader, false, [&](uint32_t id, ByteReader payload) {
+    forEachChunk(reader, false, [&](uint32_t id, ByteReader& payload) {
       switch (id) {
         case kHeroes: readNames(payload, db.heroes); break;
         case kItems: readNames(payload, db.items); break;

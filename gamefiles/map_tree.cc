@@ -31,7 +31,7 @@ MapTree parseMapTree(const std::string& path, std::string_view bytes) {
     for (uint32_t i = 0; i < count; ++i) {
       MapTreeEntry entry;
       entry.id = reader.signedVarint();
-      forEachChunk(reader, true, [&](uint32_t chunk, ByteReader value) {
+      forEachChunk(reader, true, [&](uint32_t chunk, ByteReader& value) {
         switch (chunk) {
           case 0x01: entry.name = textValue(value); break;
           case 0x02: entry.parent = intValue(value); break;
@@ -49,7 +49,7 @@ MapTree parseMapTree(const std::string& path, std::string_view bytes) {
     }
     for (uint32_t i = 0; i < ordered; ++i) reader.varint();
     reader.varint();  // the entry selected in the editor
-    forEachChunk(reader, true, [&](uint32_t chunk, ByteReader value) {
+    forEachChunk(reader, true, [&](uint32_t chunk, ByteReader& value) {
       switch (chunk) {
         case 0x01: tree.startMap = intValue(value); break;
         case 0x02: tree.startX = intValue(value); break;

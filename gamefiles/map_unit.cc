@@ -9,9 +9,9 @@ namespace {
 
 constexpr uint32_t kEvents = 0x51;
 
-PageConditions readConditions(ByteReader payload) {
+PageConditions readConditions(ByteReader& payload) {
   PageConditions c;
-  forEachChunk(payload, true, [&](uint32_t chunk, ByteReader value) {
+  forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
     switch (chunk) {
       case 0x01: c.flags = intValue(value); break;
       case 0x02: c.switchA = intValue(value); break;
@@ -29,12 +29,12 @@ PageConditions readConditions(ByteReader payload) {
   return c;
 }
 
-std::vector<EventPage> readPages(ByteReader payload) {
+std::vector<EventPage> readPages(ByteReader& payload) {
   std::vector<EventPage> pages;
   forEachRecord(payload, [&](int32_t id, ByteReader& record) {
     EventPage page;
     page.id = id;
-    forEachChunk(record, true, [&](uint32_t chunk, ByteReader value) {
+    forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
       switch (chunk) {
         case 0x02: page.conditions = readConditions(value); break;
         case 0x21: page.trigger = intValue(value); break;
@@ -74,12 +74,12 @@ MapUnit parseMapUnit(std::string path, std::string bytes) {
   withFileName(map.path, [&] {
     ByteReader reader(map.bytes);
     expectHeader(reader, "LcfMapUnit");
-    forEachChunk(reader, true, [&](uint32_t id, ByteReader payload) {
+    forEachChunk(reader, true, [&](uint32_t id, ByteReader& payload) {
       if (id != kEvents) return;
       forEachRecord(payload, [&](int32_t eventId, ByteReader& record) {
         MapEvent event;
         event.id = eventId;
-        forEachChunk(record, true, [&](uint32_t chunk, ByteReader value) {
+        forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
           switch (chunk) {
             case 0x01: event.name = textValue(value); break;
             case 0x02: event.x = intValue(value); break;

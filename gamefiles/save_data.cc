@@ -43,20 +43,20 @@ SaveData parseSaveData(const std::string& path, std::string_view bytes) {
     ByteReader reader(bytes);
     expectHeader(reader, "LcfSaveData");
     std::vector<int32_t> itemIds, itemCounts;
-    forEachChunk(reader, false, [&](uint32_t id, ByteReader payload) {
+    forEachChunk(reader, false, [&](uint32_t id, ByteReader& payload) {
       if (id == kSystem) {
-        forEachChunk(payload, true, [&](uint32_t chunk, ByteReader value) {
+        forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
           if (chunk == 0x20) save.switches = rawArray<uint8_t>(value, 1, "the switches");
           if (chunk == 0x22) save.variables = rawArray<int32_t>(value, 4, "the variables");
         });
       } else if (id == kPartyLocation) {
-        forEachChunk(payload, true, [&](uint32_t chunk, ByteReader value) {
+        forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
           if (chunk == 0x0B) save.map = intValue(value);
           if (chunk == 0x0C) save.x = intValue(value);
           if (chunk == 0x0D) save.y = intValue(value);
         });
       } else if (id == kInventory) {
-        forEachChunk(payload, true, [&](uint32_t chunk, ByteReader value) {
+        forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
           if (chunk == 0x02) save.party = rawArray<int32_t>(value, 2, "the party");
           if (chunk == 0x0C) itemIds = rawArray<int32_t>(value, 2, "the item IDs");
           if (chunk == 0x0D) itemCounts = rawArray<int32_t>(value, 1, "the item counts");

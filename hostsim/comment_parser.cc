@@ -165,7 +165,7 @@ class Parser {
     double value = leadingNumber(bytes, used);
     for (int i = 0; i < variablePrefixes; ++i) value = game_.variables.peek(idFromNumber(value));
     ParsedParameter parsed{heroPrefix ? ParameterType::kText : ParameterType::kNumber, all.substr(used),
-                           all.size() > kMaxNumberBytes};
+                           all.size() > kMaxNumberBytes, variablePrefixes};
     slot.type = static_cast<int32_t>(parsed.type);
     if (heroPrefix) {
       const std::string_view name = game_.heroNameOf(idFromNumber(value));

@@ -59,6 +59,7 @@ struct ParsedParameter {
   ParameterType type;
   std::string ignored;  // bytes read past and dropped: after a number's digits, after a closing quote
   bool cut = false;     // a text, token or number longer than the host keeps
+  int variablePrefixes = 0;  // Vs before a number: its value came from the game's variables
 };
 
 struct ParsedComment {

@@ -65,10 +65,17 @@ TEST(VeskSimComments, WarnsWhereThePluginWouldReadWhatTheAuthorDidNotWrite) {
        "the plugin reads the text 'seven', left by an earlier comment\n"},
       {"event 1 page 1\n@assert_switch 1, \"on\", 5\n",
        "2: warning: 'assert_switch' reads its 3rd parameter (the message) as a text, but this comment gives a "
-       "number: the plugin reads the text '', left by an earlier comment\n"},
+       "number: the slot still holds the game's start value: the plugin reads the text ''\n"},
       {"event 1 page 1\n@add_switch_watch door\n",
        "2: warning: 'add_switch_watch' reads its 1st parameter (the switch ID) as a number, but this comment gives a "
-       "word: the plugin reads the number 0, left by an earlier comment\n"},
+       "word: the slot still holds the game's start value: the plugin reads the number 0\n"},
+      {"event 1 page 1\n@assert_variable\n| 12, 5, \"x\"\n@add_switch_watch\t3\n",
+       "2: warning: 'assert_variable\\x0d\\x0a' is not a plugin command: the line break after 'assert_variable' became "
+       "part of the name, since only a space ends it. Put a space before the line break; as written, the game passes "
+       "the comment on and nothing happens\n" + file +
+       "4: warning: 'add_switch_watch\\x093' is not a plugin command: the tab after 'add_switch_watch' became part of "
+       "the name, since only a space ends it. Put a space before the tab; as written, the game passes the comment on "
+       "and nothing happens\n"},
       {"event 1 page 1\n@assert_switch 3, true, \"x\"\n",
        "2: warning: 'assert_switch' expects ON or OFF as its 2nd parameter, not 'true': the plugin reads only its "
        "second letter and expects OFF\n"},

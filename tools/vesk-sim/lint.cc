@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "host/host_game.h"
+#include "shell/records.h"
 #include "tools/vesk-sim/assertion.h"
 #include "tools/vesk-sim/script_text.h"
 #include "trace/command_codes.h"
@@ -74,43 +75,74 @@ const char* kindOf(int32_t type) {
                                                               : "a word";
 }
 
+const Keyword* keywordNamed(std::string_view name) {
+  for (const Keyword& k : kKeywords) {
+    if (name == k.name) return &k;
+  }
+  return nullptr;
+}
+
+// The warning for a name that is no keyword: near one, or one joined to its parameters by a
+// line break or a tab, which only a space would have ended.
+std::vector<std::string> unknownNameWarnings(const std::string& name, const Codepage& codepage) {
+  const size_t joint = name.find_first_of("\r\n\t");
+  const std::string head = name.substr(0, joint);
+  const char* near = nearestKeyword(head);
+  if (near == nullptr) return {};
+  const std::string quotedName = shown(codepage.toUtf8(name));
+  if (joint != std::string::npos) {
+    const char* what = name[joint] == '\t' ? "tab" : "line break";
+    return {joined({quotedName, " is not a plugin command: the ", what, " after '", head,
+                    "' became part of the name, since only a space ends it. Put a space before the ", what,
+                    "; as written, the game passes the comment on and nothing happens"})};
+  }
+  return {joined({quotedName, " is not a plugin command (did you mean '", near,
+                  "'?): the game passes it on and nothing happens"})};
+}
+
 }  // namespace
 
+void SlotHistory::note(const HostCommentRecord& record) {
+  for (int slot = 0; slot < 3 && slot < record.parameterCount; ++slot) {
+    const bool number = record.parameters[slot].type == static_cast<int32_t>(ParameterType::kNumber);
+    (number ? number_ : text_)[static_cast<size_t>(slot)] = true;
+  }
+}
+
+const char* nearestKeyword(std::string_view name) {
+  if (const Keyword* exact = keywordNamed(name)) return exact->name;
+  for (const Keyword& k : kKeywords) {
+    if (editsBetween(name, k.name) <= 2) return k.name;
+  }
+  return nullptr;
+}
+
 std::vector<std::string> commentWarnings(const ParsedComment& parsed, const HostCommentRecord& record,
-                                         const Codepage& codepage) {
+                                         const Codepage& codepage, const SlotHistory* history) {
   std::vector<std::string> warnings;
   if (!parsed.command) return warnings;
-  const Keyword* keyword = nullptr;
-  for (const Keyword& k : kKeywords) {
-    if (parsed.name == k.name) keyword = &k;
-  }
-  if (keyword == nullptr) {
-    for (const Keyword& k : kKeywords) {
-      if (editsBetween(parsed.name, k.name) <= 2) {
-        warnings.push_back(shown(codepage.toUtf8(parsed.name)) + " is not a plugin command (did you mean '" + k.name +
-                           "'?): the game passes it on and nothing happens");
-        break;
-      }
-    }
-    return warnings;
-  }
+  const Keyword* keyword = keywordNamed(parsed.name);
+  if (keyword == nullptr) return unknownNameWarnings(parsed.name, codepage);
   const std::string name = std::string("'") + keyword->name + "'";
   for (int r = 0; r < keyword->readCount; ++r) {
     const SlotRead& use = keyword->reads[r];
     const HostParameter& slot = record.parameters[use.slot];
     const std::string which = joined({name, " reads its ", ordinal(use.slot), " parameter (", use.what, ")"});
     const bool asNumber = use.read == Read::kId || use.read == Read::kNumber;
-    const std::string stale = asNumber ? joined({"the number ", numberText(slot.number)})
+    const std::string value = asNumber ? joined({"the number ", numberText(slot.number)})
                                        : joined({"the text ", shown(codepage.toUtf8(textOf(slot)))});
+    const std::string stale = history == nullptr ? "the plugin reads whatever an earlier comment left there"
+                              : history->written(use.slot, asNumber)
+                                  ? joined({"the plugin reads ", value, ", left by an earlier comment"})
+                                  : joined({"the slot still holds the game's start value: the plugin reads ", value});
     if (use.slot >= record.parameterCount) {
-      warnings.push_back(
-          joined({which, ", which this comment does not give: the plugin reads ", stale, ", left by an earlier comment"}));
+      warnings.push_back(joined({which, ", which this comment does not give: ", stale}));
       continue;
     }
     const bool isNumber = slot.type == static_cast<int32_t>(ParameterType::kNumber);
     if (asNumber != isNumber) {
       warnings.push_back(joined({which, " as ", asNumber ? "a number" : "a text", ", but this comment gives ",
-                                 kindOf(slot.type), ": the plugin reads ", stale, ", left by an earlier comment"}));
+                                 kindOf(slot.type), ": ", stale}));
       continue;
     }
     const ParsedParameter& given = parsed.parameters[static_cast<size_t>(use.slot)];
@@ -131,6 +163,44 @@ std::vector<std::string> commentWarnings(const ParsedComment& parsed, const Host
     }
   }
   return warnings;
+}
+
+std::vector<std::string> idWarnings(const ParsedComment& parsed, const HostCommentRecord& record,
+                                    DeclaredCounts declared) {
+  const Keyword* keyword = parsed.command ? keywordNamed(parsed.name) : nullptr;
+  if (keyword == nullptr || keyword->readCount == 0 || keyword->reads[0].read != Read::kId) return {};
+  if (record.parameterCount < 1 || parsed.parameters[0].type != ParameterType::kNumber ||
+      parsed.parameters[0].variablePrefixes > 0) {
+    return {};
+  }
+  const bool switches = std::string_view(keyword->name).find("switch") != std::string_view::npos;
+  const char* what = switches ? "switch" : "variable";
+  const int32_t id = idFromNumber(record.parameters[0].number);
+  const int32_t count = switches ? declared.switches : declared.variables;
+  if (id < 1) {
+    return {joined({"'", keyword->name, "' names ", what, " ", std::to_string(id), ", but IDs start at 1: the plugin reads ",
+                    switches ? "OFF" : "0"})};
+  }
+  if (id > count) {
+    return {joined({"'", keyword->name, "' names ", what, " ", std::to_string(id), ", beyond the ",
+                    std::to_string(count), " the database declares: reading it grows the game's ", what,
+                    " list to ", std::to_string(id), " entries (a typo?)"})};
+  }
+  return {};
+}
+
+std::vector<std::string> leadingBlankWarnings(std::string_view text, const Codepage& codepage) {
+  size_t blanks = 0;
+  while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t')) ++blanks;
+  if (blanks == 0 || blanks >= text.size() || text[blanks] != '@') return {};
+  const std::string_view rest = text.substr(blanks + 1);
+  std::string name(rest.substr(0, std::min(rest.find(' '), rest.size())));
+  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const char* keyword = nearestKeyword(name.substr(0, name.find_first_of("\r\n\t")));
+  if (keyword == nullptr) return {};
+  return {joined({"this comment begins with a blank before '@", shown(codepage.toUtf8(name)).substr(1),
+                  ": the game reads a command only when '@' is the very first character, so it passes the comment "
+                  "on and nothing happens"})};
 }
 
 std::vector<std::string> commandWarnings(const Command& command) {

@@ -11,7 +11,10 @@
 #include "host/host_table.h"
 #include "hostsim/host_table_filling.h"
 #include "hostsim/stand_in_game.h"
+#include "gamefiles/chunk_reader.h"
 #include "tools/vesk-sim/codepage.h"
+#include "tools/vesk-sim/game_lint.h"
+#include "tools/vesk-sim/lint_output.h"
 #include "tools/vesk-sim/output.h"
 #include "tools/vesk-sim/plugin.h"
 #include "tools/vesk-sim/runner.h"
@@ -26,34 +29,41 @@ VeskHostTable veskHostTable{};
 namespace {
 
 constexpr int kUsageOrSetupError = 2;
-constexpr const char* kVersion = "vesk-sim 1.1";
+constexpr const char* kVersion = "vesk-sim 1.2";
 
 const char kUsage[] =
-    "usage: vesk-sim [--json] [--strict] [--codepage N] [--pause] [--seed N] [--plugin PATH] SCRIPT\n"
+    "usage: vesk-sim [OPTIONS] SCRIPT                 play a script (- reads standard input)\n"
+    "       vesk-sim lint [--json] [--codepage N] GAME_DIR\n"
     "       vesk-sim --help | --version\n"
-    "Plays an event script through the plugin as the game would, and shows every message box.\n"
-    "SCRIPT may be - for standard input.\n"
-    "  --json        one JSON object per line: warning, box, comment, assertion, summary\n"
+    "Plays an event script through the plugin as the game would, and shows every message box;\n"
+    "lint checks every plugin comment of a whole game in its own files.\n"
+    "  --json        one JSON object per line: warning, box, comment, assertion, error, summary\n"
     "  --strict      any warning is an error: exit 2 before anything runs\n"
     "  --codepage N  the game's ANSI code page (default 1252); the script is UTF-8\n"
+    "  --game DIR    the author's game folder: names (and scripts) come from its files\n"
+    "  --save FILE   start from a save file's switches, variables and map\n"
     "  --pause       wait for Enter after each box, as the game waits for OK\n"
     "  --seed N      seed of the engine's random numbers (default 0)\n"
     "  --plugin PATH the plugin library to load (default: libVeskDebug.so beside vesk-sim)\n"
+    "  --            everything after it is a file name\n"
     "Warnings (FILE:LINE: warning: ...) name comment parameters the plugin would read from an\n"
     "earlier comment, names near a plugin command, and lines the game would ignore.\n"
-    "Exit status: 0 every assertion held, 1 an assertion failed, 2 a usage, plugin or script\n"
-    "error (or, under --strict, a warning).\n";
+    "Exit status: 0 every assertion held (lint: no warning), 1 an assertion failed (lint: a\n"
+    "warning), 2 a usage, plugin, script or game file error (or, under --strict, a warning).\n";
+const char kUsageHint[] = "usage: vesk-sim [OPTIONS] SCRIPT | vesk-sim lint GAME_DIR (vesk-sim --help tells more)\n";
 
 struct Options {
   bool json = false, pause = false, strict = false;
   uint64_t seed = 0;
   int codepage = 1252;
-  std::string plugin, script;
+  std::string plugin, game, save;
+  std::string command;                // "" plays a script; "lint"
+  std::vector<std::string> operands;  // the script, or the game folder
 };
 
 // Fills `options`, or gives the reason the command line is wrong.
 std::optional<std::string> parseOptions(int argc, char** argv, Options& options) {
-  bool haveScript = false;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* what) -> std::string {
@@ -74,7 +84,15 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
       return n;
     };
     try {
-      if (arg == "--json") {
+      if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+        if (options.command.empty() && options.operands.empty() && arg == "lint" && !optionsEnded) {
+          options.command = arg;
+        } else {
+          options.operands.push_back(arg);
+        }
+      } else if (arg == "--") {
+        optionsEnded = true;
+      } else if (arg == "--json") {
         options.json = true;
       } else if (arg == "--pause") {
         options.pause = true;
@@ -86,26 +104,32 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
         options.codepage = static_cast<int>(number("a code page number", 65535));
       } else if (arg == "--plugin") {
         options.plugin = value("a path");
+      } else if (arg == "--game") {
+        options.game = value("a game folder");
+      } else if (arg == "--save") {
+        options.save = value("a save file");
       } else if (arg == "--help" || arg == "-h") {
         std::fputs(kUsage, stdout);
         std::exit(0);
       } else if (arg == "--version") {
         std::printf("%s\n", kVersion);
         std::exit(0);
-      } else if (arg.size() > 1 && arg[0] == '-') {
-        return "unknown option " + vesk::sim::shown(arg);
-      } else if (haveScript) {
-        return "one script at a time: " + vesk::sim::shown(options.script) + " and " + vesk::sim::shown(arg);
       } else {
-        options.script = arg;
-        haveScript = true;
+        return "unknown option " + vesk::sim::shown(arg);
       }
     } catch (const std::string& why) {
       return why;
     }
   }
-  if (!haveScript) return std::string("no script named");
-  if (options.pause && options.script == "-") return std::string("--pause reads Enter from standard input, so the script cannot come from it");
+  const char* what = options.command == "lint" ? "game folder" : "script";
+  if (options.operands.empty()) return std::string("no ") + what + " named";
+  if (options.operands.size() > 1) {
+    return std::string("one ") + what + " at a time: " + vesk::sim::shown(options.operands[0]) + " and " +
+           vesk::sim::shown(options.operands[1]);
+  }
+  if (options.pause && options.operands[0] == "-") {
+    return std::string("--pause reads Enter from standard input, so the script cannot come from it");
+  }
   return std::nullopt;
 }
 
@@ -117,16 +141,22 @@ void printWarning(const std::string& file, const vesk::sim::Warning& w) {
   }
 }
 
+int lint(const Options& options, const vesk::sim::Codepage& codepage) {
+  auto report = options.json ? vesk::sim::jsonLintReport(stdout, stderr) : vesk::sim::readableLintReport(stdout, stderr);
+  try {
+    const vesk::sim::LintResult result = vesk::sim::lintGame(options.operands[0], codepage, *report);
+    if (result.errors > 0) return kUsageOrSetupError;
+    return result.summary.warnings > 0 ? 1 : 0;
+  } catch (const vesk::gamefiles::GameFileError& e) {
+    report->error(e);
+    return kUsageOrSetupError;
+  }
+}
+
 int run(int argc, char** argv) {
   Options options;
   if (auto why = parseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "vesk-sim: %s\n%s", why->c_str(), kUsage);
-    return kUsageOrSetupError;
-  }
-  const std::string file = options.script == "-" ? "<stdin>" : options.script;
-  std::string text;
-  if (auto why = vesk::sim::readScriptFile(options.script, text)) {
-    std::fprintf(stderr, "vesk-sim: %s: %s\n", file.c_str(), why->c_str());
+    std::fprintf(stderr, "vesk-sim: %s\n%s", why->c_str(), kUsageHint);
     return kUsageOrSetupError;
   }
   std::unique_ptr<vesk::sim::Codepage> codepage;
@@ -136,14 +166,32 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "vesk-sim: --codepage: %s\n", e.what());
     return kUsageOrSetupError;
   }
+  if (options.command == "lint") return lint(options, *codepage);
+
+  const std::string script = options.operands[0];
+  const std::string file = script == "-" ? "<stdin>" : script;
+  std::string text;
+  if (auto why = vesk::sim::readScriptFile(script, text)) {
+    std::fprintf(stderr, "vesk-sim: %s: %s\n", file.c_str(), why->c_str());
+    return kUsageOrSetupError;
+  }
+  const size_t slash = script.rfind('/');
+  const vesk::sim::GameOptions gameOptions{options.game, options.save,
+                                           script == "-" || slash == std::string::npos ? "." : script.substr(0, slash)};
 
   // The check pass: the whole script, with the game alone, before any of it runs.
   std::vector<vesk::sim::Warning> warnings;
   vesk::StandInGame dryGame;
   const vesk::sim::RunResult dry =
-      vesk::sim::Runner(nullptr, dryGame, nullptr, *codepage, options.seed, {}).run(text, &warnings);
+      vesk::sim::Runner(nullptr, dryGame, nullptr, *codepage, options.seed, {}, gameOptions).run(text, &warnings);
   if (!dry.errors.empty()) {  // the errors alone: warnings about a broken script are noise
-    for (const auto& e : dry.errors) std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), e.lineNumber, e.message.c_str());
+    for (const auto& e : dry.errors) {
+      if (e.lineNumber > 0) {
+        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), e.lineNumber, e.message.c_str());
+      } else {
+        std::fprintf(stderr, "vesk-sim: %s\n", e.message.c_str());
+      }
+    }
     if (dry.errors.size() == vesk::sim::kMaxErrors) std::fprintf(stderr, "%s: stopped after %zu errors\n", file.c_str(), dry.errors.size());
     return kUsageOrSetupError;
   }
@@ -177,7 +225,7 @@ int run(int argc, char** argv) {
   };
   const vesk::sim::Plugin& plugin = std::get<vesk::sim::Plugin>(loaded);
   vesk::sim::Runner play(&plugin, game, output.get(), *codepage, options.seed,
-                         options.pause ? std::function<void()>(waitForEnter) : std::function<void()>());
+                         options.pause ? std::function<void()>(waitForEnter) : std::function<void()>(), gameOptions);
   runner = &play;
   const vesk::sim::RunResult result = play.run(text);
   std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include "tools/vesk-sim/assertion.h"
 #include "tools/vesk-sim/engine.h"
 #include "tools/vesk-sim/lint.h"
+#include "tools/vesk-sim/script_text.h"
 
 namespace vesk::sim {
 
@@ -37,7 +38,8 @@ void Runner::playComment(const Directive& directive, const Comment& comment, std
   const EventCommand firstLine(kCommentCode, {});
   eventCommand(firstLine.record());
   const ParsedComment parsed = parseComment(comment.text, record_, game_);
-  add(warnings, directive.lineNumber, commentWarnings(parsed, record_, codepage_));
+  add(warnings, directive.lineNumber, commentWarnings(parsed, record_, codepage_, &history_));
+  history_.note(record_);
   if (plugin_ == nullptr) return;
 
   // vesk-sim's own view first: the plugin's reads change no value, only list lengths.
@@ -61,8 +63,60 @@ void Runner::playComment(const Directive& directive, const Comment& comment, std
   }
 }
 
+std::string Runner::resolved(const std::string& path) const {
+  if (path.empty() || path[0] == '/' || gameOptions_.baseDir.empty()) return path;
+  return gameOptions_.baseDir + "/" + path;
+}
+
+void Runner::setName(const SetName& what) {
+  auto& names = what.kind == NameKind::kMapEvent ? game_.mapEvents
+                : what.kind == NameKind::kItem   ? game_.items
+                                                 : game_.heroes;
+  names[what.id] = what.name;
+}
+
+void Runner::useGame(const std::string& path) {
+  try {
+    session_ = std::make_unique<GameSession>(path, game_);
+    session_->currentMap();
+  } catch (const gamefiles::GameFileError& e) {
+    throw Failure{e.what()};
+  }
+  for (const SetName& name : overrides_) setName(name);
+}
+
+void Runner::enterMap(int32_t id) {
+  if (!session_) throw Failure{"'map' needs the game: name it first with 'game DIR' or --game"};
+  try {
+    session_->enterMap(id);
+  } catch (const gamefiles::GameFileError& e) {
+    throw Failure{e.what()};
+  }
+  for (const SetName& name : overrides_) setName(name);
+}
+
+void Runner::loadSave(const std::string& path) {
+  try {
+    if (session_) {
+      session_->loadSave(path);
+    } else {  // no game named: the save's state alone
+      putSaveState(gamefiles::readSaveData(path), game_);
+    }
+  } catch (const gamefiles::GameFileError& e) {
+    throw Failure{e.what()};
+  }
+  for (const SetName& name : overrides_) setName(name);
+}
+
 RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings) {
   Engine engine(game_, seed_);
+  try {
+    if (!gameOptions_.game.empty()) useGame(gameOptions_.game);
+    if (!gameOptions_.save.empty()) loadSave(gameOptions_.save);
+  } catch (const Failure& failure) {
+    result_.errors.push_back(ScriptError{0, failure.message});
+    return result_;
+  }
   result_.errors = forEachDirective(script, codepage_, [&](Directive& directive) {
     currentLine_ = directive.lineNumber;
     std::visit(
@@ -75,10 +129,14 @@ RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings)
             add(warnings, directive.lineNumber, stateWarnings(what.id, "variable"));
             game_.variables.write(what.id, what.value);
           } else if constexpr (std::is_same_v<T, SetName>) {
-            auto& names = what.kind == NameKind::kMapEvent ? game_.mapEvents
-                          : what.kind == NameKind::kItem   ? game_.items
-                                                           : game_.heroes;
-            names[what.id] = what.name;
+            setName(what);
+            overrides_.push_back(what);
+          } else if constexpr (std::is_same_v<T, UseGame>) {
+            useGame(resolved(what.path));
+          } else if constexpr (std::is_same_v<T, EnterMap>) {
+            enterMap(what.id);
+          } else if constexpr (std::is_same_v<T, LoadSave>) {
+            loadSave(resolved(what.path));
           } else if constexpr (std::is_same_v<T, EnterEvent>) {
             eventId_ = what.eventId;
             pageId_ = what.pageId;

@@ -128,6 +128,19 @@ DirectiveKind readLine(std::string_view rest, const Codepage& codepage) {
     expectEnd(rest);
     return EnterEvent{-id, 0};
   }
+  if (keyword == "game" || keyword == "save") {
+    std::string_view path = trim(rest);
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+    if (path.empty()) throw Failure{std::string("'") + std::string(keyword) + "' needs a path"};
+    if (keyword == "game") return UseGame{std::string(path)};
+    return LoadSave{std::string(path)};
+  }
+  if (keyword == "map") {
+    const int32_t id = parseInt32(nextWord(rest), "the map ID");
+    if (id < 1) throw Failure{"a map's ID is 1 or more"};
+    expectEnd(rest);
+    return EnterMap{id};
+  }
   if (keyword == "cmd") {
     Command command{parseInt32(nextWord(rest), "the command code"), {}};
     while (!rest.empty()) command.parameters.push_back(parseInt32(nextWord(rest), "a parameter"));

@@ -23,8 +23,13 @@ struct EnterEvent { int32_t eventId; int32_t pageId; };  // a common event has e
 struct Comment { std::string text; int lines; };
 // An event command line.
 struct Command { int32_t code; std::vector<int32_t> parameters; };
+// The author's game: its folder (names and scripts come from its files), the current map, and a
+// save to start from. Paths as written: relative ones are the runner's to resolve.
+struct UseGame { std::string path; };
+struct EnterMap { int32_t id; };
+struct LoadSave { std::string path; };
 
-using DirectiveKind = std::variant<SetSwitch, SetVariable, SetName, EnterEvent, Comment, Command>;
+using DirectiveKind = std::variant<SetSwitch, SetVariable, SetName, EnterEvent, Comment, Command, UseGame, EnterMap, LoadSave>;
 
 struct Directive {
   int lineNumber;  // in the script file, from 1: a comment's first line

@@ -1,0 +1,54 @@
+// The author's game as the engine's process holds it while it runs: its database and map tree, the
+// current map, and its names and saved state put into the stand-in game the plugin reads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gamefiles/database.h"
+#include "gamefiles/game_folder.h"
+#include "gamefiles/map_tree.h"
+#include "gamefiles/map_unit.h"
+#include "gamefiles/save_data.h"
+#include "hostsim/stand_in_game.h"
+
+namespace vesk {
+
+// Every switch and variable as `save` holds them; slots past its lists read OFF / 0.
+void putSaveState(const gamefiles::SaveData& save, StandInGame& game);
+
+class GameSession {
+ public:
+  // Reads the folder's database and map tree and puts the database's hero and item names into
+  // `game`. The current map is the map tree's start map, read when first needed. Throws
+  // gamefiles::GameFileError naming the file and place that cannot be read.
+  GameSession(const std::string& dir, StandInGame& game);
+
+  // Makes map `id` the current one: its events' names become the map event names. Throws
+  // GameFileError when its file is missing or malformed.
+  void enterMap(int32_t id);
+
+  // The state of a new game: every switch OFF, every variable 0, the start map current.
+  void newGame();
+  // Every switch and variable as the save holds them (slots past its lists OFF / 0), and the
+  // save's map current. Throws GameFileError.
+  void loadSave(const std::string& path);
+
+  const gamefiles::Database& database() const { return database_; }
+  const gamefiles::MapTree& mapTree() const { return tree_; }
+  // The current map, read now if it has not been; null when the game has no map at all.
+  const gamefiles::MapUnit* currentMap();
+  int32_t currentMapId() const { return mapId_; }
+
+ private:
+  gamefiles::GameFolder folder_;
+  gamefiles::Database database_;
+  gamefiles::MapTree tree_;
+  StandInGame& game_;
+  int32_t mapId_ = 0;
+  std::optional<gamefiles::MapUnit> map_;
+};
+
+}  // namespace vesk

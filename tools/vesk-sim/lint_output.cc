@@ -1,0 +1,105 @@
+// Readable and JSON lint reports.
+#include "tools/vesk-sim/lint_output.h"
+
+#include <string>
+
+#include "tools/vesk-sim/output.h"
+#include "tools/vesk-sim/script_text.h"
+
+namespace vesk::sim {
+
+namespace {
+
+std::string where(const LintPlace& p) {
+  std::string at;
+  if (p.common) {
+    at = "common event " + std::to_string(p.commonEvent) + " " + shown(p.commonEventName);
+  } else {
+    at = "map " + std::to_string(p.map) + " " + shown(p.mapName);
+    if (p.line == 0) return at;
+    at += ", event " + std::to_string(p.event) + " " + shown(p.eventName) + " at (" + std::to_string(p.x) + "," +
+          std::to_string(p.y) + "), page " + std::to_string(p.page);
+  }
+  return at + ", line " + std::to_string(p.line);
+}
+
+void printError(std::FILE* err, const gamefiles::GameFileError& e) { std::fprintf(err, "vesk-sim: %s\n", e.what()); }
+
+class ReadableLint final : public LintReport {
+ public:
+  ReadableLint(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  void warning(const LintPlace& place, const std::string& message) override {
+    std::string text = where(place) + ": warning: " + message + "\n";
+    std::string_view rest(place.comment);
+    while (!rest.empty()) {  // the comment as the editor shows it, a line at a time
+      const size_t end = rest.find("\r\n");
+      text += "    " + shown(rest.substr(0, end), true) + "\n";
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 2);
+    }
+    std::fputs(text.c_str(), out_);
+  }
+  void error(const gamefiles::GameFileError& e) override { printError(err_, e); }
+  void summary(const LintSummary& s) override {
+    std::fprintf(out_,
+                 "vesk-sim lint: %lld map files, %lld map events, %lld pages, %lld common events, %lld commands, "
+                 "%lld comments (%lld beginning with @): %lld warning%s\n",
+                 static_cast<long long>(s.maps), static_cast<long long>(s.mapEvents), static_cast<long long>(s.pages),
+                 static_cast<long long>(s.commonEvents), static_cast<long long>(s.commands),
+                 static_cast<long long>(s.comments), static_cast<long long>(s.pluginComments),
+                 static_cast<long long>(s.warnings), s.warnings == 1 ? "" : "s");
+  }
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+};
+
+class JsonLint final : public LintReport {
+ public:
+  JsonLint(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  void warning(const LintPlace& p, const std::string& message) override {
+    std::string record = "{\"type\":\"warning\",";
+    if (p.common) {
+      record += "\"common_event\":" + std::to_string(p.commonEvent) + ",\"common_event_name\":" +
+                jsonString(p.commonEventName) + ",";
+    } else {
+      record += "\"map\":" + std::to_string(p.map) + ",\"map_name\":" + jsonString(p.mapName) + ",";
+      if (p.line > 0) {
+        record += "\"event\":" + std::to_string(p.event) + ",\"event_name\":" + jsonString(p.eventName) +
+                  ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) +
+                  ",\"page\":" + std::to_string(p.page) + ",";
+      }
+    }
+    if (p.line > 0) record += "\"line\":" + std::to_string(p.line) + ",\"comment\":" + jsonString(p.comment) + ",";
+    record += "\"message\":" + jsonString(message) + "}\n";
+    std::fputs(record.c_str(), out_);
+  }
+  void error(const gamefiles::GameFileError& e) override {
+    printError(err_, e);
+    std::fprintf(out_, "{\"type\":\"error\",\"file\":%s,\"offset\":%zu,\"message\":%s}\n", jsonString(e.file()).c_str(),
+                 e.offset(), jsonString(e.reason()).c_str());
+  }
+  void summary(const LintSummary& s) override {
+    std::fprintf(out_,
+                 "{\"type\":\"summary\",\"maps\":%lld,\"map_events\":%lld,\"pages\":%lld,\"common_events\":%lld,"
+                 "\"commands\":%lld,\"comments\":%lld,\"plugin_comments\":%lld,\"warnings\":%lld}\n",
+                 static_cast<long long>(s.maps), static_cast<long long>(s.mapEvents), static_cast<long long>(s.pages),
+                 static_cast<long long>(s.commonEvents), static_cast<long long>(s.commands),
+                 static_cast<long long>(s.comments), static_cast<long long>(s.pluginComments),
+                 static_cast<long long>(s.warnings));
+  }
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+};
+
+}  // namespace
+
+std::unique_ptr<LintReport> readableLintReport(std::FILE* out, std::FILE* err) {
+  return std::make_unique<ReadableLint>(out, err);
+}
+std::unique_ptr<LintReport> jsonLintReport(std::FILE* out, std::FILE* err) { return std::make_unique<JsonLint>(out, err); }
+
+}  // namespace vesk::sim
