@@ -36,7 +36,7 @@ count_ctest "$log"
 echo "== fuzzing, ${fuzz_seconds}s per target"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
-for target in callbacks script engine; do
+for target in callbacks script engine database maptree map save; do
   work=$(mktemp -d)
   # New inputs go to a scratch folder; the committed seed corpus is only read.
   build/fuzz/fuzz/${target}_fuzz -max_total_time="$fuzz_seconds" -max_len=4096 -print_final_stats=1 \
