@@ -56,3 +56,7 @@ for n in 100000 1000000; do
   rm -f "$script" "$script.time"
 done
 rm -f "$csv" "$csv.ns"
+
+echo
+echo "vesk-sim lint on a generated game (bench/make_game):"
+bench/game_lint.sh "$sim" build/native/bench/make_game

@@ -12,7 +12,7 @@ uint8_t ByteReader::byte() {
   return static_cast<uint8_t>(file_[at_++]);
 }
 
-uint32_t ByteReader::varint() {
+uint32_t ByteReader::longVarint() {
   const size_t start = at_;
   uint32_t value = 0;
   for (int count = 1;; ++count) {

@@ -51,7 +51,11 @@ class ByteReader {
 
   uint8_t byte();
   // Big-endian base-128, at most 5 bytes, the first of 5 holding no more than the top 4 bits.
-  uint32_t varint();
+  uint32_t varint() {
+    // Most numbers in a game file are one byte: that case stays inline.
+    if (at_ < end_ && static_cast<uint8_t>(file_[at_]) < 0x80) return static_cast<uint8_t>(file_[at_++]);
+    return longVarint();
+  }
   int32_t signedVarint() { return static_cast<int32_t>(varint()); }
   std::string_view bytes(size_t count);
   // A varint length, then that many bytes.
@@ -64,6 +68,8 @@ class ByteReader {
   [[noreturn]] void failAt(size_t offset, const std::string& reason) const { throw FormatError{offset, reason}; }
 
  private:
+  uint32_t longVarint();
+
   std::string_view file_;
   size_t at_, end_;
 };

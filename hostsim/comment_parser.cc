@@ -137,6 +137,7 @@ class Parser {
 
   ParsedParameter quoted(HostParameter& slot) {
     std::string text;
+    text.reserve(std::min(text_.size() - at_, kMaxTextBytes + 1));
     size_t i = at_ + 1;
     for (; i < text_.size(); ++i) {
       const char c = text_[i];

@@ -1,6 +1,7 @@
 // The walk over a game's scripts, one map at a time.
 #include "tools/vesk-sim/game_lint.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "gamefiles/database.h"
@@ -57,9 +58,33 @@ class Walk {
   LintResult& result() { return result_; }
 
  private:
+  // Most comments of a game are notes or other plugins' commands: only a comment whose name
+  // (after any blanks and its '@', up to a space, a line break or a tab) is a keyword or near one
+  // can draw a warning, and only those are worth the host's whole parse. A game uses few names
+  // many times, so each name is judged once.
+  bool mayConcernThePlugin(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    if (at >= text.size() || text[at] != '@') return false;
+    std::string name;
+    for (++at; at < text.size() && text[at] != ' ' && text[at] != '\r' && text[at] != '\n' && text[at] != '\t'; ++at) {
+      const char c = text[at];
+      name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    auto known = judged_.find(name);
+    if (known != judged_.end()) return known->second;
+    const bool near = nearestKeyword(name) != nullptr;
+    if (judged_.size() < 4096) judged_.emplace(std::move(name), near);  // a bound against odd games
+    return near;
+  }
+
   void comment(const std::string& text, LintPlace& place) {
+    if (!mayConcernThePlugin(text)) return;
     std::vector<std::string> warnings = leadingBlankWarnings(text, codepage_);
-    HostCommentRecord record{};  // which comment ran before this one is the game's secret
+    // Which comment ran before this one is the game's secret: the slots the warnings read start
+    // from the game's zeros for every comment, so the lint does not depend on the walk's order.
+    for (int slot = 0; slot < 3; ++slot) record_.parameters[slot] = HostParameter{};
+    HostCommentRecord& record = record_;
     const ParsedComment parsed = parseComment(text, record, game_);
     auto add = [&](std::vector<std::string> found) {
       for (std::string& w : found) warnings.push_back(std::move(w));
@@ -75,6 +100,8 @@ class Walk {
   LintReport& report_;
   DeclaredCounts declared_;
   StandInGame game_;
+  std::unordered_map<std::string, bool> judged_;
+  HostCommentRecord record_{};  // one for the walk, as the game keeps one: 22 KB not cleared per comment
   LintResult result_;
 };
 

@@ -43,16 +43,20 @@ constexpr Keyword kKeywords[] = {
 // Edits (insert, delete, replace) from a to b, or 3 once it is clear there are more than two.
 size_t editsBetween(std::string_view a, std::string_view b) {
   if (a.size() > b.size() + 2 || b.size() > a.size() + 2) return 3;
-  std::vector<size_t> row(b.size() + 1);
+  std::array<size_t, 32> row{};  // b is a keyword, and every keyword is shorter than this
+  if (b.size() >= row.size()) return 3;
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
     size_t diagonal = row[0];
     row[0] = i;
+    size_t best = row[0];
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
       diagonal = above;
+      best = std::min(best, row[j]);
     }
+    if (best > 2) return 3;  // no later row can come back under it: other plugins' names end here
   }
   return row[b.size()];
 }
@@ -127,29 +131,32 @@ std::vector<std::string> commentWarnings(const ParsedComment& parsed, const Host
   for (int r = 0; r < keyword->readCount; ++r) {
     const SlotRead& use = keyword->reads[r];
     const HostParameter& slot = record.parameters[use.slot];
-    const std::string which = joined({name, " reads its ", ordinal(use.slot), " parameter (", use.what, ")"});
     const bool asNumber = use.read == Read::kId || use.read == Read::kNumber;
-    const std::string value = asNumber ? joined({"the number ", numberText(slot.number)})
-                                       : joined({"the text ", shown(codepage.toUtf8(textOf(slot)))});
-    const std::string stale = history == nullptr ? "the plugin reads whatever an earlier comment left there"
-                              : history->written(use.slot, asNumber)
-                                  ? joined({"the plugin reads ", value, ", left by an earlier comment"})
-                                  : joined({"the slot still holds the game's start value: the plugin reads ", value});
+    // The texts are composed only for a warning: most comments of a game draw none.
+    auto which = [&] { return joined({name, " reads its ", ordinal(use.slot), " parameter (", use.what, ")"}); };
+    auto stale = [&] {
+      if (history == nullptr) return std::string("the plugin reads whatever an earlier comment left there");
+      const std::string value = asNumber ? joined({"the number ", numberText(slot.number)})
+                                         : joined({"the text ", shown(codepage.toUtf8(textOf(slot)))});
+      return history->written(use.slot, asNumber)
+                 ? joined({"the plugin reads ", value, ", left by an earlier comment"})
+                 : joined({"the slot still holds the game's start value: the plugin reads ", value});
+    };
     if (use.slot >= record.parameterCount) {
-      warnings.push_back(joined({which, ", which this comment does not give: ", stale}));
+      warnings.push_back(joined({which(), ", which this comment does not give: ", stale()}));
       continue;
     }
     const bool isNumber = slot.type == static_cast<int32_t>(ParameterType::kNumber);
     if (asNumber != isNumber) {
-      warnings.push_back(joined({which, " as ", asNumber ? "a number" : "a text", ", but this comment gives ",
-                                 kindOf(slot.type), ": ", stale}));
+      warnings.push_back(joined({which(), " as ", asNumber ? "a number" : "a text", ", but this comment gives ",
+                                 kindOf(slot.type), ": ", stale()}));
       continue;
     }
     const ParsedParameter& given = parsed.parameters[static_cast<size_t>(use.slot)];
     if (!given.ignored.empty()) {
-      warnings.push_back(which + ": the game ignores " + shown(codepage.toUtf8(given.ignored)) + " in it");
+      warnings.push_back(which() + ": the game ignores " + shown(codepage.toUtf8(given.ignored)) + " in it");
     }
-    if (given.cut) warnings.push_back(which + ": the game keeps only its first " +
+    if (given.cut) warnings.push_back(which() + ": the game keeps only its first " +
                                       std::to_string(asNumber ? kMaxNumberBytes : kMaxTextBytes) + " bytes");
     if (use.read == Read::kState) {
       std::string state(textOf(slot));

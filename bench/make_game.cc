@@ -1,0 +1,83 @@
+// Writes a large game of our own for the benchmarks: MAPS maps (default 500) of 10 events, each
+// page's script LINES lines long (default 40), plus 100 common events, with plugin comments, other
+// plugins' comments, notes, messages, branches and switch and variable operations among them, and
+// one misspelt plugin comment per map for lint to find.
+//   make_game DIR [MAPS] [LINES]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/game_writer.h"
+
+namespace {
+
+using vesk::testgame::Line;
+
+// A script of about `count` lines; `seed` varies what stands where.
+std::vector<Line> script(int count, int seed) {
+  std::vector<Line> lines;
+  for (int i = 0; static_cast<int>(lines.size()) < count; ++i) {
+    const int kind = (i + seed) % 10;
+    const int id = (i * 7 + seed) % 200 + 1;
+    switch (kind) {
+      case 0:
+        lines.push_back(Line{12410, 0, "@assert_variable " + std::to_string(id) + ", 0,", {}});
+        lines.push_back(Line{22410, 0, "  \"variable " + std::to_string(id) + " should still be 0\"", {}});
+        break;
+      case 1: lines.push_back(Line{12410, 0, "@add_switch_watch " + std::to_string(id), {}}); break;
+      case 2: lines.push_back(Line{12410, 0, "@picture_plugin show, \"face.png\", 160, 120", {}}); break;
+      case 3: lines.push_back(Line{12410, 0, "Remember: the guard moves after the bridge scene.", {}}); break;
+      case 4:
+        lines.push_back(Line{10110, 0, "Welcome, traveller. The road north is closed today.", {}});
+        lines.push_back(Line{20110, 0, "Come back when the bridge is mended.", {}});
+        break;
+      case 5: lines.push_back(Line{10210, 0, "", {0, id, id, 0}}); break;
+      case 6: lines.push_back(Line{10220, 0, "", {0, id, id, 1, 0, 5, 0}}); break;
+      case 7:
+        lines.push_back(Line{12010, 0, "", {0, id, 0, 0, 0, 1}});
+        lines.push_back(Line{10220, 1, "", {0, id, id, 2, 3, 1, 10}});
+        lines.push_back(Line{10, 1, "", {}});
+        lines.push_back(Line{22010, 0, "", {}});
+        lines.push_back(Line{10, 1, "", {}});
+        lines.push_back(Line{22011, 0, "", {}});
+        break;
+      case 8: lines.push_back(Line{11410, 0, "", {5}}); break;
+      default: lines.push_back(Line{11330, 0, "", {10005, 0, 0, 0, 1, 2, 32, 129, 72}}); break;
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_game DIR [MAPS] [LINES]\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const int maps = argc > 2 ? std::atoi(argv[2]) : 500;
+  const int lines = argc > 3 ? std::atoi(argv[3]) : 40;
+  vesk::testgame::Game game;
+  for (int i = 1; i <= 50; ++i) game.heroes.push_back("Hero " + std::to_string(i));
+  for (int i = 1; i <= 200; ++i) game.items.push_back("Item " + std::to_string(i));
+  game.switchCount = 200;
+  game.variableCount = 200;
+  for (int c = 1; c <= 100; ++c) game.commonEvents.push_back({c, "Common " + std::to_string(c), script(lines, c), 5});
+  long total = 0;
+  for (int m = 1; m <= maps; ++m) {
+    vesk::testgame::Map map{m, "Map " + std::to_string(m), {}, 0};
+    for (int e = 1; e <= 10; ++e) {
+      vesk::testgame::Page page;
+      page.lines = script(lines, m * 10 + e);
+      if (e == 1) page.lines.push_back(Line{12410, 0, "@assert_swich 1, ON, \"misspelt\"", {}});
+      total += static_cast<long>(page.lines.size());
+      map.events.push_back({e, "Event " + std::to_string(e), e, m % 15, {page}});
+    }
+    game.maps.push_back(std::move(map));
+  }
+  game.startMap = 1;
+  vesk::testgame::writeGame(dir, game);
+  std::printf("%d maps, %ld map event lines, %d common events\n", maps, total, 100);
+  return 0;
+}
