@@ -12,10 +12,10 @@ void CommandList::add(int32_t code, int32_t indent, std::string_view text, const
 
 CommandList decodeCommandList(std::string_view file, Span span) {
   CommandList list;
-  // Every line takes at least four bytes and every parameter one: room reserved from the span's
-  // length is bounded by what the file holds.
-  list.lines_.reserve(span.length / 6);
-  list.parameters_.reserve(span.length / 2);
+  // A guess from the span's length (a line takes a few bytes, a parameter one or more), kept
+  // below the span's own size in bytes.
+  list.lines_.reserve(span.length / 32);
+  list.parameters_.reserve(span.length / 8);
   ByteReader reader(file, span.offset, span.offset + span.length);
   while (!reader.atEnd()) {
     const size_t start = reader.offset();
