@@ -5,7 +5,8 @@ namespace vesk {
 
 GameSession::GameSession(const std::string& dir, StandInGame& game)
     : folder_(dir), database_(gamefiles::readDatabase(folder_.database())),
-      tree_(gamefiles::readMapTree(folder_.mapTree())), game_(game), mapId_(tree_.startMap) {
+      tree_(gamefiles::readMapTree(folder_.mapTree())), game_(game), mapId_(tree_.startMap), x_(tree_.startX),
+      y_(tree_.startY) {
   for (const auto& [id, name] : database_.heroes) game_.heroes[id] = name;
   for (const auto& [id, name] : database_.items) game_.items[id] = name;
 }
@@ -28,6 +29,8 @@ const gamefiles::MapUnit* GameSession::currentMap() {
 void GameSession::newGame() {
   game_.switches = GameList<uint8_t>();
   game_.variables = GameList<int32_t>();
+  x_ = tree_.startX;
+  y_ = tree_.startY;
   if (tree_.startMap > 0) enterMap(tree_.startMap);
 }
 
@@ -42,6 +45,8 @@ void putSaveState(const gamefiles::SaveData& save, StandInGame& game) {
 void GameSession::loadSave(const std::string& path) {
   const gamefiles::SaveData save = gamefiles::readSaveData(path);
   putSaveState(save, game_);
+  x_ = save.x;
+  y_ = save.y;
   if (save.map > 0) enterMap(save.map);
 }
 

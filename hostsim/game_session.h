@@ -41,13 +41,16 @@ class GameSession {
   // The current map, read now if it has not been; null when the game has no map at all.
   const gamefiles::MapUnit* currentMap();
   int32_t currentMapId() const { return mapId_; }
+  // Where the party stands: the save's position, or the map tree's start.
+  int32_t partyX() const { return x_; }
+  int32_t partyY() const { return y_; }
 
  private:
   gamefiles::GameFolder folder_;
   gamefiles::Database database_;
   gamefiles::MapTree tree_;
   StandInGame& game_;
-  int32_t mapId_ = 0;
+  int32_t mapId_ = 0, x_ = 0, y_ = 0;
   std::optional<gamefiles::MapUnit> map_;
 };
 

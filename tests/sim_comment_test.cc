@@ -108,7 +108,10 @@ TEST(VeskSimComments, WarnsWhereThePluginWouldReadWhatTheAuthorDidNotWrite) {
 
     SimRun strict = runSim("--strict --json SCRIPT", c.script);
     EXPECT_EQ(strict.status, 2) << c.script;
-    EXPECT_EQ(strict.out, "") << c.script;
+    // Tools reading the JSON see why: every warning, then the refusal, and nothing that ran.
+    EXPECT_TRUE(has(strict.out, "{\"type\":\"warning\",\"line\":")) << strict.out;
+    EXPECT_TRUE(has(strict.out, "{\"type\":\"error\",\"line\":0,\"message\":\"--strict: ")) << strict.out;
+    EXPECT_FALSE(has(strict.out, "\"type\":\"box\"") || has(strict.out, "\"type\":\"summary\"")) << strict.out;
   }
   SimRun json = runSim("--json SCRIPT", "event 1 page 1\n@add_switch_watch door\n");
   EXPECT_TRUE(has(json.out, "{\"type\":\"warning\",\"line\":2,\"message\":\"'add_switch_watch' reads its 1st parameter"))

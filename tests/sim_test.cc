@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "hostsim/stand_in_game.h"
-#include "tools/vesk-sim/engine.h"
+#include "hostsim/engine_commands.h"
 #include "tools/vesk-sim/output.h"
 #include "tools/vesk-sim/script.h"
 #include "tests/sim_run.h"
@@ -131,9 +131,9 @@ TEST(VeskSim, ScriptErrorsNameTheirLineAndTokenAndNothingRuns) {
       {"event 1 page 1\ncmd 1 2 x\n", 2, "a parameter must be a 32-bit decimal number, not 'x'"},
       {"event 1 page 1\ncmd 10210 1 1 2000000\n", 2, "a range of 2000000 IDs is wider than vesk-sim simulates (1000000)"},
       {"var[1] = 2\n", 1, "a command must follow an 'event' or 'common' line"},
-      {"event 1 page 1\nvar[1] ^= 2\n", 2, "expected one of = += -= *= /= %= after the variable target"},
       {"event 1 page 1\nvar[2] += hero\n", 2, "the constant must be a 32-bit decimal number, not 'hero'"},
-      {"event 1 page 1\nsw[1] = maybe\n", 2, "a switch is set to on, off or toggle"},
+      {"event 1 page 1\nsw[1] = maybe\n", 2, "a switch is set to on, off or toggle, not 'maybe'"},
+      {"event 1 page 1\nvar[1] ^= 2\n", 2, "expected one of = += -= *= /= %= after the variable target, not '^=2'"},
       {"event 1 page 1\nvar[1] = var[2\n", 2, "expected ']' in the readable form"},
       {"event 1 page 1\nvar[1] = 2 3\n", 2, "unexpected '3' at the end of the line"},
       {"event 1 page 1\nsw[1..3000000] = on\n", 2, "a range of 3000000 IDs is wider than vesk-sim simulates (1000000)"},
@@ -144,12 +144,15 @@ TEST(VeskSim, ScriptErrorsNameTheirLineAndTokenAndNothingRuns) {
     SimRun run = runSim("--json SCRIPT", c.script);
     EXPECT_EQ(run.status, 2) << c.script;
     EXPECT_EQ(run.err, file + std::to_string(c.line) + ": " + c.message + "\n") << c.script;
-    EXPECT_EQ(run.out, "") << c.script;
+    // Tools that read the JSON see the error too.
+    EXPECT_EQ(run.out, "{\"type\":\"error\",\"line\":" + std::to_string(c.line) + ",\"message\":" + jsonString(c.message) + "}\n")
+        << c.script;
   }
   // Every error is reported, and the whole script is checked before its first line runs.
   SimRun many = runSim("--json SCRIPT", "event 1 page 1\n@assert_switch 1, ON, \"x\"\nbogus\ncmd x\n\xEF\xBB\xBFswitch 1 on\n");
   EXPECT_EQ(many.status, 2);
-  EXPECT_EQ(many.out, "");
+  EXPECT_EQ(many.out.find("\"type\":\"box\""), std::string::npos) << many.out;  // nothing ran
+  EXPECT_EQ(many.out.find("{\"type\":\"error\",\"line\":5"), many.out.rfind("{"));
   EXPECT_EQ(many.err, file + "3: unknown directive 'bogus'\n" + file +
                           "4: the command code must be a 32-bit decimal number, not 'x'\n" + file +
                           "5: unknown directive '\xEF\xBB\xBFswitch'\n");
@@ -201,7 +204,7 @@ TEST(ScriptReader, ReadableFormsAreTheCommandsTheyStandFor) {
   }
 }
 
-TEST(Engine, ExecutesSwitchAndVariableOperationsAsTheEngineDoes) {
+TEST(EngineCommands, ExecutesSwitchAndVariableOperationsAsTheEngineDoes) {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
   const struct {
     const char* what;
@@ -210,27 +213,31 @@ TEST(Engine, ExecutesSwitchAndVariableOperationsAsTheEngineDoes) {
     int32_t variable, expected;  // variable to check afterwards, or a switch when code is 10210
   } cases[] = {
       {"set", 10220, {0, 1, 0, 0, 0, 42}, 1, 42},
-      {"add wraps", 10220, {0, 2, 0, 1, 0, 1}, 2, kMin},
-      {"subtract wraps", 10220, {0, 3, 0, 2, 0, 1}, 3, kMax},
-      {"multiply wraps", 10220, {0, 4, 0, 3, 0, 65536}, 4, 0},
+      {"add is exact, then held", 10220, {0, 2, 0, 1, 0, 1}, 2, 9999999},
+      {"subtract is exact, then held", 10220, {0, 3, 0, 2, 0, 1}, 3, -9999999},
+      {"multiply is exact, then held", 10220, {0, 4, 0, 3, 0, 65536}, 4, 9999999},
+      {"9,999,999 x 300", 10220, {0, 16, 0, 3, 0, 300}, 16, 9999999},
+      {"set is held too", 10220, {0, 17, 0, 0, 0, -20000000}, 17, -9999999},
       {"divide truncates", 10220, {0, 5, 0, 4, 0, 2}, 5, -3},
       {"remainder takes the sign", 10220, {0, 5, 0, 5, 0, 2}, 5, -1},
       {"divide by 0 leaves it", 10220, {0, 6, 0, 4, 0, 0}, 6, 9},
       {"remainder by 0 gives 0", 10220, {0, 6, 0, 5, 0, 0}, 6, 0},
-      {"min / -1", 10220, {0, 7, 0, 4, 0, -1}, 7, kMin},
-      {"min mod -1", 10220, {0, 7, 0, 5, 0, -1}, 7, 0},
+      {"min / -1", 10220, {0, 7, 0, 4, 0, -1}, 7, 9999999},
+      {"remainder of a held value", 10220, {0, 7, 0, 5, 0, -1}, 7, 0},
       {"variable operand", 10220, {0, 8, 0, 0, 1, 15}, 8, 3},
       {"pointer target and operand", 10220, {2, 10, 0, 0, 2, 10}, 11, 11},  // v10 = 11; v[v10] = v[v10]
-      {"range in either order", 10220, {1, 14, 12, 1, 0, 5}, 13, 5},
+      {"a range high to low changes nothing", 10220, {1, 14, 12, 1, 0, 5}, 13, 0},
+      {"a range low to high", 10220, {1, 18, 19, 1, 0, 5}, 19, 5},
       {"operand kinds 4 to 7 give 0", 10220, {0, 15, 0, 0, 5, 1, 1}, 15, 0},
       {"unknown operation does nothing", 10220, {0, 6, 0, 9, 0, 5}, 6, 0},
       {"switch on", 10210, {0, 1, 0, 0}, 1, 1},
-      {"switch toggle range", 10210, {1, 3, 2, 2}, 3, 1},
+      {"switch toggle range", 10210, {1, 2, 3, 2}, 3, 1},
       {"switch chosen by a variable", 10210, {2, 10, 0, 0}, 11, 1},
       {"switch off", 10210, {0, 11, 0, 1}, 11, 0},
   };
   StandInGame game;
-  Engine engine(game, 0);
+  EngineCommands engine(game, 0);
+  game.variables.write(16, 9999999);
   game.variables.write(2, kMax);
   game.variables.write(3, kMin);
   game.variables.write(4, 65536);
@@ -245,14 +252,14 @@ TEST(Engine, ExecutesSwitchAndVariableOperationsAsTheEngineDoes) {
     int32_t got = c.code == 10210 ? (game.switchState(c.variable) ? 1 : 0) : game.variableValue(c.variable);
     EXPECT_EQ(got, c.expected) << c.what;
   }
-  EXPECT_EQ(game.variableValue(12), 5);
-  EXPECT_EQ(game.variableValue(14), 5);
+  EXPECT_EQ(game.variables.peek(18), 5);
+  EXPECT_EQ(game.variables.length(), 19);  // the engine's reads grow nothing; its writes do
   EXPECT_TRUE(game.switchState(2));
 }
 
-TEST(Engine, NeverWritesIdsBelowOneAndDrawsRandomsInRangeFromItsSeed) {
+TEST(EngineCommands, NeverWritesIdsBelowOneAndDrawsRandomsInRangeFromItsSeed) {
   StandInGame game;
-  Engine engine(game, 7);
+  EngineCommands engine(game, 7);
   engine.execute(10220, {1, -5, 0, 0, 0, 3});
   engine.execute(10210, {0, -1, 0, 0});
   EXPECT_EQ(game.variables.length(), 0);  // range -5..0 holds no ID of 1 or more
@@ -266,7 +273,7 @@ TEST(Engine, NeverWritesIdsBelowOneAndDrawsRandomsInRangeFromItsSeed) {
     EXPECT_LE(drawn.back(), 10);
   }
   StandInGame again;
-  Engine replay(again, 7);
+  EngineCommands replay(again, 7);
   replay.execute(10220, {1, -5, 0, 0, 0, 3});
   replay.execute(10220, {0, 1, 0, 0, 3, 10, -10});
   EXPECT_EQ(again.variableValue(1), drawn[0]);

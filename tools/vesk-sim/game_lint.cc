@@ -26,7 +26,7 @@ class Walk {
   }
 
   // Every comment of one script; `place` says whose it is.
-  void list(const CommandList& lines, LintPlace place) {
+  void list(const CommandList& lines, GamePlace place) {
     for (size_t i = 0; i < lines.size(); ++i) {
       ++result_.summary.commands;
       if (lines.code(i) != gamefiles::kCommentCode) continue;
@@ -45,7 +45,7 @@ class Walk {
     }
   }
 
-  void warn(const LintPlace& place, const std::string& message) {
+  void warn(const GamePlace& place, const std::string& message) {
     ++result_.summary.warnings;
     report_.warning(place, message);
   }
@@ -78,7 +78,7 @@ class Walk {
     return near;
   }
 
-  void comment(const std::string& text, LintPlace& place) {
+  void comment(const std::string& text, GamePlace& place) {
     if (!mayConcernThePlugin(text)) return;
     std::vector<std::string> warnings = leadingBlankWarnings(text, codepage_);
     // Which comment ran before this one is the game's secret: the slots the warnings read start
@@ -115,7 +115,7 @@ LintResult lintGame(const std::string& dir, const Codepage& codepage, LintReport
 
   for (const gamefiles::CommonEvent& common : db.commonEvents) {
     ++walk.result().summary.commonEvents;
-    LintPlace place;
+    GamePlace place;
     place.common = true;
     place.commonEvent = common.id;
     place.commonEventName = codepage.toUtf8(common.name);
@@ -128,7 +128,7 @@ LintResult lintGame(const std::string& dir, const Codepage& codepage, LintReport
 
   for (const gamefiles::MapTreeEntry& entry : tree.entries) {
     if (entry.kind != 1) continue;  // the project and areas have no map file
-    LintPlace place;
+    GamePlace place;
     place.map = entry.id;
     place.mapName = codepage.toUtf8(entry.name);
     if (!folder.hasMap(entry.id)) {

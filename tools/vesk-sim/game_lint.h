@@ -7,19 +7,9 @@
 
 #include "gamefiles/chunk_reader.h"
 #include "tools/vesk-sim/codepage.h"
+#include "tools/vesk-sim/game_place.h"
 
 namespace vesk::sim {
-
-// Where an author finds a comment in the editor. Texts are UTF-8.
-struct LintPlace {
-  bool common = false;
-  int32_t map = 0, event = 0, x = 0, y = 0, page = 0;  // a map event's page
-  std::string mapName, eventName;
-  int32_t commonEvent = 0;
-  std::string commonEventName;
-  int32_t line = 0;     // from 1, as the trace box counts; 0 for a warning about a whole map
-  std::string comment;  // the comment's lines joined by CR LF, as the game joins them
-};
 
 struct LintSummary {
   int64_t maps = 0;  // map files read
@@ -33,7 +23,7 @@ struct LintSummary {
 class LintReport {
  public:
   virtual ~LintReport() = default;
-  virtual void warning(const LintPlace& place, const std::string& message) = 0;
+  virtual void warning(const GamePlace& place, const std::string& message) = 0;
   // A file that could not be read; the walk goes on with the others.
   virtual void error(const gamefiles::GameFileError& error) = 0;
   virtual void summary(const LintSummary& summary) = 0;

@@ -218,6 +218,12 @@ std::vector<std::string> commandWarnings(const Command& command) {
   const char* what = switches ? "switch" : "variable";
   const int32_t kind = at(0);
   if (kind != 0 && kind != 1) return warnings;  // a target held in a variable is known only at run time
+  if (kind == 1 && at(1) > at(2)) {
+    warnings.push_back(std::string("a range of ") + (switches ? "switches" : "variables") + " given high to low (" +
+                       std::to_string(at(1)) + " to " + std::to_string(at(2)) +
+                       "): the engine changes nothing; write it from low to high");
+    return warnings;
+  }
   const int32_t low = kind == 0 ? at(1) : std::min(at(1), at(2));
   const int32_t high = kind == 0 ? at(1) : std::max(at(1), at(2));
   if (low < 1) {

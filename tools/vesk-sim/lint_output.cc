@@ -10,26 +10,13 @@ namespace vesk::sim {
 
 namespace {
 
-std::string where(const LintPlace& p) {
-  std::string at;
-  if (p.common) {
-    at = "common event " + std::to_string(p.commonEvent) + " " + shown(p.commonEventName);
-  } else {
-    at = "map " + std::to_string(p.map) + " " + shown(p.mapName);
-    if (p.line == 0) return at;
-    at += ", event " + std::to_string(p.event) + " " + shown(p.eventName) + " at (" + std::to_string(p.x) + "," +
-          std::to_string(p.y) + "), page " + std::to_string(p.page);
-  }
-  return at + ", line " + std::to_string(p.line);
-}
-
 void printError(std::FILE* err, const gamefiles::GameFileError& e) { std::fprintf(err, "vesk-sim: %s\n", e.what()); }
 
 class ReadableLint final : public LintReport {
  public:
   ReadableLint(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
-  void warning(const LintPlace& place, const std::string& message) override {
-    std::string text = where(place) + ": warning: " + message + "\n";
+  void warning(const GamePlace& place, const std::string& message) override {
+    std::string text = describe(place) + ": warning: " + message + "\n";
     std::string_view rest(place.comment);
     while (!rest.empty()) {  // the comment as the editor shows it, a line at a time
       const size_t end = rest.find("\r\n");
@@ -58,20 +45,9 @@ class ReadableLint final : public LintReport {
 class JsonLint final : public LintReport {
  public:
   JsonLint(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
-  void warning(const LintPlace& p, const std::string& message) override {
-    std::string record = "{\"type\":\"warning\",";
-    if (p.common) {
-      record += "\"common_event\":" + std::to_string(p.commonEvent) + ",\"common_event_name\":" +
-                jsonString(p.commonEventName) + ",";
-    } else {
-      record += "\"map\":" + std::to_string(p.map) + ",\"map_name\":" + jsonString(p.mapName) + ",";
-      if (p.line > 0) {
-        record += "\"event\":" + std::to_string(p.event) + ",\"event_name\":" + jsonString(p.eventName) +
-                  ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) +
-                  ",\"page\":" + std::to_string(p.page) + ",";
-      }
-    }
-    if (p.line > 0) record += "\"line\":" + std::to_string(p.line) + ",\"comment\":" + jsonString(p.comment) + ",";
+  void warning(const GamePlace& p, const std::string& message) override {
+    std::string record = "{\"type\":\"warning\"," + jsonFields(p);
+    if (p.line > 0) record += "\"comment\":" + jsonString(p.comment) + ",";
     record += "\"message\":" + jsonString(message) + "}\n";
     std::fputs(record.c_str(), out_);
   }

@@ -15,6 +15,7 @@
 #include "tools/vesk-sim/codepage.h"
 #include "tools/vesk-sim/game_lint.h"
 #include "tools/vesk-sim/lint_output.h"
+#include "tools/vesk-sim/outcomes.h"
 #include "tools/vesk-sim/output.h"
 #include "tools/vesk-sim/plugin.h"
 #include "tools/vesk-sim/runner.h"
@@ -34,15 +35,22 @@ constexpr const char* kVersion = "vesk-sim 1.2";
 const char kUsage[] =
     "usage: vesk-sim [OPTIONS] SCRIPT                 play a script (- reads standard input)\n"
     "       vesk-sim lint [--json] [--codepage N] GAME_DIR\n"
+    "       vesk-sim run [OPTIONS] GAME_DIR common N | map M event E [page P]\n"
     "       vesk-sim --help | --version\n"
     "Plays an event script through the plugin as the game would, and shows every message box;\n"
-    "lint checks every plugin comment of a whole game in its own files.\n"
+    "lint checks every plugin comment of a whole game in its own files; run plays one of the\n"
+    "game's own event scripts as the engine's interpreter does.\n"
     "  --json        one JSON object per line: warning, box, comment, assertion, error, summary\n"
     "  --strict      any warning is an error: exit 2 before anything runs\n"
     "  --codepage N  the game's ANSI code page (default 1252); the script is UTF-8\n"
     "  --game DIR    the author's game folder: names (and scripts) come from its files\n"
     "  --save FILE   start from a save file's switches, variables and map\n"
     "  --pause       wait for Enter after each box, as the game waits for OK\n"
+    "  --lines       report every executed line of the game's scripts\n"
+    "  --max-lines N stop a run of the game's scripts after N lines (default 1000000)\n"
+    "  --assume K=V  what vesk-sim does not model: choice=1..4|cancel, number=N, key=N,\n"
+    "                condition=true|false, battle=victory|escape|defeat, shop=transaction|none,\n"
+    "                inn=stay|leave\n"
     "  --seed N      seed of the engine's random numbers (default 0)\n"
     "  --plugin PATH the plugin library to load (default: libVeskDebug.so beside vesk-sim)\n"
     "  --            everything after it is a file name\n"
@@ -50,14 +58,18 @@ const char kUsage[] =
     "earlier comment, names near a plugin command, and lines the game would ignore.\n"
     "Exit status: 0 every assertion held (lint: no warning), 1 an assertion failed (lint: a\n"
     "warning), 2 a usage, plugin, script or game file error (or, under --strict, a warning).\n";
-const char kUsageHint[] = "usage: vesk-sim [OPTIONS] SCRIPT | vesk-sim lint GAME_DIR (vesk-sim --help tells more)\n";
+const char kUsageHint[] =
+    "usage: vesk-sim [OPTIONS] SCRIPT | lint GAME_DIR | run GAME_DIR ... (vesk-sim --help tells more)\n";
 
 struct Options {
   bool json = false, pause = false, strict = false;
   uint64_t seed = 0;
   int codepage = 1252;
   std::string plugin, game, save;
-  std::string command;                // "" plays a script; "lint"
+  std::string command;                // "" plays a script; "lint"; "run"
+  bool lines = false;
+  vesk::Outcomes outcomes;
+  vesk::InterpreterLimits limits;
   std::vector<std::string> operands;  // the script, or the game folder
 };
 
@@ -85,7 +97,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     };
     try {
       if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-        if (options.command.empty() && options.operands.empty() && arg == "lint" && !optionsEnded) {
+        if (options.command.empty() && options.operands.empty() && (arg == "lint" || arg == "run") && !optionsEnded) {
           options.command = arg;
         } else {
           options.operands.push_back(arg);
@@ -104,6 +116,16 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
         options.codepage = static_cast<int>(number("a code page number", 65535));
       } else if (arg == "--plugin") {
         options.plugin = value("a path");
+      } else if (arg == "--lines") {
+        options.lines = true;
+      } else if (arg == "--max-lines") {
+        options.limits.maxLines = static_cast<int64_t>(number("a number of lines", 1'000'000'000));
+      } else if (arg == "--assume") {
+        try {
+          vesk::sim::applyOutcome(value("KEY=VALUE"), options.outcomes);
+        } catch (const vesk::sim::Failure& failure) {
+          throw "--assume: " + failure.message;
+        }
       } else if (arg == "--game") {
         options.game = value("a game folder");
       } else if (arg == "--save") {
@@ -121,6 +143,11 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
       return why;
     }
   }
+  if (options.command == "run") {
+    if (options.operands.size() < 3) return std::string("run takes GAME_DIR common N, or GAME_DIR map M event E [page P]");
+    if (!options.game.empty()) return std::string("run names its game folder itself: --game is not for it");
+    return std::nullopt;
+  }
   const char* what = options.command == "lint" ? "game folder" : "script";
   if (options.operands.empty()) return std::string("no ") + what + " named";
   if (options.operands.size() > 1) {
@@ -133,13 +160,6 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
   return std::nullopt;
 }
 
-void printWarning(const std::string& file, const vesk::sim::Warning& w) {
-  if (w.line > 0) {
-    std::fprintf(stderr, "%s:%d: warning: %s\n", file.c_str(), w.line, w.message.c_str());
-  } else {
-    std::fprintf(stderr, "%s: warning: %s\n", file.c_str(), w.message.c_str());
-  }
-}
 
 int lint(const Options& options, const vesk::sim::Codepage& codepage) {
   auto report = options.json ? vesk::sim::jsonLintReport(stdout, stderr) : vesk::sim::readableLintReport(stdout, stderr);
@@ -150,6 +170,16 @@ int lint(const Options& options, const vesk::sim::Codepage& codepage) {
   } catch (const vesk::gamefiles::GameFileError& e) {
     report->error(e);
     return kUsageOrSetupError;
+  }
+}
+
+void printWarning(const std::string& file, const vesk::sim::Warning& w) {
+  if (w.place) {
+    std::fprintf(stderr, "%s: warning: %s\n", vesk::sim::describe(*w.place).c_str(), w.message.c_str());
+  } else if (w.line > 0) {
+    std::fprintf(stderr, "%s:%d: warning: %s\n", file.c_str(), w.line, w.message.c_str());
+  } else {
+    std::fprintf(stderr, "%s: warning: %s\n", file.c_str(), w.message.c_str());
   }
 }
 
@@ -168,16 +198,27 @@ int run(int argc, char** argv) {
   }
   if (options.command == "lint") return lint(options, *codepage);
 
-  const std::string script = options.operands[0];
-  const std::string file = script == "-" ? "<stdin>" : script;
-  std::string text;
-  if (auto why = vesk::sim::readScriptFile(script, text)) {
-    std::fprintf(stderr, "vesk-sim: %s: %s\n", file.c_str(), why->c_str());
-    return kUsageOrSetupError;
+  vesk::sim::GameOptions gameOptions{options.game, options.save, ".", options.outcomes, options.limits, options.lines, false};
+  std::string file, text;
+  const bool gameRun = options.command == "run";
+  if (gameRun) {  // one line: the call of the game's script the command line names
+    gameOptions.game = options.operands[0];
+    gameOptions.state = true;
+    file = options.operands[0];
+    text = "call";
+    for (size_t i = 1; i < options.operands.size(); ++i) text += " " + options.operands[i];
+  } else {
+    const std::string& script = options.operands[0];
+    file = script == "-" ? "<stdin>" : script;
+    if (auto why = vesk::sim::readScriptFile(script, text)) {
+      std::fprintf(stderr, "vesk-sim: %s: %s\n", file.c_str(), why->c_str());
+      return kUsageOrSetupError;
+    }
+    const size_t slash = script.rfind('/');
+    if (script != "-" && slash != std::string::npos) gameOptions.baseDir = script.substr(0, slash);
   }
-  const size_t slash = script.rfind('/');
-  const vesk::sim::GameOptions gameOptions{options.game, options.save,
-                                           script == "-" || slash == std::string::npos ? "." : script.substr(0, slash)};
+  std::unique_ptr<vesk::sim::Output> output =
+      options.json ? vesk::sim::jsonOutput(stdout) : vesk::sim::readableOutput(stdout, isatty(1) != 0, file);
 
   // The check pass: the whole script, with the game alone, before any of it runs.
   std::vector<vesk::sim::Warning> warnings;
@@ -186,25 +227,29 @@ int run(int argc, char** argv) {
       vesk::sim::Runner(nullptr, dryGame, nullptr, *codepage, options.seed, {}, gameOptions).run(text, &warnings);
   if (!dry.errors.empty()) {  // the errors alone: warnings about a broken script are noise
     for (const auto& e : dry.errors) {
-      if (e.lineNumber > 0) {
+      if (e.lineNumber > 0 && !gameRun) {
         std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), e.lineNumber, e.message.c_str());
       } else {
         std::fprintf(stderr, "vesk-sim: %s\n", e.message.c_str());
       }
+      if (options.json) output->error(vesk::sim::Where{gameRun ? 0 : e.lineNumber, nullptr}, e.message);
     }
     if (dry.errors.size() == vesk::sim::kMaxErrors) std::fprintf(stderr, "%s: stopped after %zu errors\n", file.c_str(), dry.errors.size());
     return kUsageOrSetupError;
   }
-  if (dry.eventLines == 0) warnings.push_back({0, "the script runs no event line: nothing is checked"});
-  for (const auto& w : warnings) printWarning(file, w);
+  if (dry.eventLines == 0) warnings.push_back({0, "the script runs no event line: nothing is checked", std::nullopt});
+  for (const auto& w : warnings) {
+    printWarning(file, w);
+    output->warning(vesk::sim::Where{w.line, w.place ? &*w.place : nullptr}, w.message);
+  }
   if (options.strict && !warnings.empty()) {
-    std::fprintf(stderr, "vesk-sim: --strict: %zu warning%s, nothing run\n", warnings.size(), warnings.size() == 1 ? "" : "s");
+    const std::string why = "--strict: " + std::to_string(warnings.size()) + " warning" + (warnings.size() == 1 ? "" : "s") +
+                            ", nothing run";
+    std::fprintf(stderr, "vesk-sim: %s\n", why.c_str());
+    if (options.json) output->error(vesk::sim::Where{}, why);
     return kUsageOrSetupError;
   }
 
-  std::unique_ptr<vesk::sim::Output> output =
-      options.json ? vesk::sim::jsonOutput(stdout) : vesk::sim::readableOutput(stdout, isatty(1) != 0, file);
-  for (const auto& w : warnings) output->warning(w.line, w.message);
   vesk::StandInGame game;
   vesk::sim::Runner* runner = nullptr;
   auto present = [](void* context, const char* caption, const char* boxText, uint32_t style) {
@@ -230,10 +275,15 @@ int run(int argc, char** argv) {
   const vesk::sim::RunResult result = play.run(text);
   std::fflush(stdout);
   for (const auto& f : result.failed) {
-    std::fprintf(stderr, "%s:%d: assertion failed: %s\n", file.c_str(), f.line, vesk::sim::shown(f.message, true).c_str());
+    const std::string where = f.place ? vesk::sim::describe(*f.place) : file + ":" + std::to_string(f.line);
+    std::fprintf(stderr, "%s: assertion failed: %s\n", where.c_str(), vesk::sim::shown(f.message, true).c_str());
   }
   if (!result.internalError.empty()) {
     std::fprintf(stderr, "vesk-sim: internal error: %s\n", result.internalError.c_str());
+    return kUsageOrSetupError;
+  }
+  if (!result.stopped.empty()) {
+    std::fprintf(stderr, "vesk-sim: the run stopped: %s\n", result.stopped.c_str());
     return kUsageOrSetupError;
   }
   return result.failedAssertions > 0 ? 1 : 0;

@@ -33,25 +33,52 @@ std::string joinedLines(const std::vector<int>& lines) {
 class JsonOutput final : public Output {
  public:
   explicit JsonOutput(std::FILE* out) : out_(out) {}
-  void warning(int line, const std::string& message) override {
-    std::fprintf(out_, "{\"type\":\"warning\",\"line\":%d,\"message\":%s}\n", line, jsonString(message).c_str());
+  void warning(const Where& where, const std::string& message) override {
+    std::fprintf(out_, "{\"type\":\"warning\",%s\"message\":%s}\n", jsonFields(where).c_str(), jsonString(message).c_str());
   }
-  void box(int line, const std::string& caption, const std::string& text, uint32_t style) override {
-    std::fprintf(out_, "{\"type\":\"box\",\"line\":%d,\"caption\":%s,\"icon\":\"%s\",\"style\":%u,\"text\":%s}\n", line,
-                 jsonString(caption).c_str(), iconName(style), style, jsonString(text).c_str());
+  void box(const Where& where, const std::string& caption, const std::string& text, uint32_t style) override {
+    std::fprintf(out_, "{\"type\":\"box\",%s\"caption\":%s,\"icon\":\"%s\",\"style\":%u,\"text\":%s}\n",
+                 jsonFields(where).c_str(), jsonString(caption).c_str(), iconName(style), style, jsonString(text).c_str());
   }
-  void comment(int line, const std::string& name, bool result) override {
-    std::fprintf(out_, "{\"type\":\"comment\",\"line\":%d,\"name\":%s,\"result\":%s}\n", line,
+  void comment(const Where& where, const std::string& name, bool result) override {
+    std::fprintf(out_, "{\"type\":\"comment\",%s\"name\":%s,\"result\":%s}\n", jsonFields(where).c_str(),
                  jsonString(name).c_str(), result ? "true" : "false");
   }
-  void assertion(int line, const AssertionRecord& a, const std::string& message) override {
+  void assertion(const Where& where, const AssertionRecord& a, const std::string& message) override {
     const std::string expected = a.numeric ? jsonNumber(a.expectedNumber) : jsonString(a.expected);
     const std::string actual = a.numeric ? std::to_string(a.actualNumber) : jsonString(a.actual);
     std::fprintf(out_,
-                 "{\"type\":\"assertion\",\"line\":%d,\"keyword\":\"%s\",\"id\":%d,\"expected\":%s,\"actual\":%s,"
+                 "{\"type\":\"assertion\",%s\"keyword\":\"%s\",\"id\":%d,\"expected\":%s,\"actual\":%s,"
                  "\"held\":%s,\"message\":%s}\n",
-                 line, a.keyword.c_str(), a.id, expected.c_str(), actual.c_str(), a.held ? "true" : "false",
-                 jsonString(message).c_str());
+                 jsonFields(where).c_str(), a.keyword.c_str(), a.id, expected.c_str(), actual.c_str(),
+                 a.held ? "true" : "false", jsonString(message).c_str());
+  }
+  void line(const GamePlace& place, int32_t code) override {
+    std::string record = "{\"type\":\"line\",";
+    if (place.common) {
+      record += "\"common_event\":" + std::to_string(place.commonEvent);
+    } else {
+      record += "\"event\":" + std::to_string(place.event) + ",\"page\":" + std::to_string(place.page);
+    }
+    record += ",\"line\":" + std::to_string(place.line) + ",\"code\":" + std::to_string(code) + "}\n";
+    std::fputs(record.c_str(), out_);
+  }
+  void stored(const Where& where, int32_t variable, int32_t value, int32_t predicted) override {
+    std::fprintf(out_, "{\"type\":\"stored\",%s\"variable\":%d,\"value\":%d,\"predicted\":%d}\n",
+                 jsonFields(where).c_str(), variable, value, predicted);
+  }
+  void error(const Where& where, const std::string& message) override {
+    std::fprintf(out_, "{\"type\":\"error\",%s\"message\":%s}\n", jsonFields(where).c_str(), jsonString(message).c_str());
+  }
+  void state(const std::vector<int32_t>& switchesOn, const std::vector<std::pair<int32_t, int32_t>>& variables) override {
+    std::string record = "{\"type\":\"state\",\"switches\":{";
+    for (size_t i = 0; i < switchesOn.size(); ++i) record += (i ? ",\"" : "\"") + std::to_string(switchesOn[i]) + "\":true";
+    record += "},\"variables\":{";
+    for (size_t i = 0; i < variables.size(); ++i) {
+      record += (i ? ",\"" : "\"") + std::to_string(variables[i].first) + "\":" + std::to_string(variables[i].second);
+    }
+    record += "}}\n";
+    std::fputs(record.c_str(), out_);
   }
   void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) override {
     std::fprintf(out_, "{\"type\":\"summary\",\"boxes\":%d,\"failed_assertions\":%d,\"failed_lines\":[%s]}\n", boxes,
@@ -67,9 +94,9 @@ class ReadableOutput final : public Output {
   ReadableOutput(std::FILE* out, bool terminal, std::string scriptName)
       : out_(out), terminal_(terminal), scriptName_(std::move(scriptName)) {}
 
-  void warning(int, const std::string&) override {}  // on standard error, where main writes it
+  void warning(const Where&, const std::string&) override {}  // on standard error, where main writes it
 
-  void box(int line, const std::string& caption, const std::string& text, uint32_t style) override {
+  void box(const Where& where, const std::string& caption, const std::string& text, uint32_t style) override {
     const bool error = style == kErrorStyle;
     const char* colour = !terminal_ ? "" : error ? "\033[1;31m" : "\033[1;36m";
     const char* reset = terminal_ ? "\033[0m" : "";
@@ -79,7 +106,7 @@ class ReadableOutput final : public Output {
     shown += error ? "[error] " : "[information] ";
     shown += printable(caption);
     shown += reset;
-    shown += (terminal_ ? " ─ " : " -- ") + scriptName_ + ":" + std::to_string(line) + "\n";
+    shown += (terminal_ ? " ─ " : " -- ") + located(where) + "\n";
     std::string_view rest(text);
     for (;;) {
       size_t end = rest.find('\n');
@@ -94,12 +121,35 @@ class ReadableOutput final : public Output {
     std::fflush(out_);
   }
 
-  void comment(int, const std::string&, bool) override {}
+  void comment(const Where&, const std::string&, bool) override {}
 
   // Under the plugin's box, what vesk-sim found: the box shows only the author's message.
-  void assertion(int, const AssertionRecord& a, const std::string&) override {
+  void assertion(const Where&, const AssertionRecord& a, const std::string&) override {
     if (a.held) return;
     std::fprintf(out_, "  expected %s, the game holds %s\n", printable(a.expected).c_str(), a.actual.c_str());
+  }
+
+  void line(const GamePlace& place, int32_t code) override {
+    std::fprintf(out_, "  . %s: %d\n", printable(describe(place)).c_str(), code);
+  }
+
+  void stored(const Where&, int32_t variable, int32_t value, int32_t predicted) override {
+    std::fprintf(out_,
+                 "  the game stores %d in Variable[%d], not %d: the engine holds every result within -9999999 to "
+                 "9999999\n",
+                 value, variable, predicted);
+  }
+
+  void error(const Where&, const std::string&) override {}  // on standard error, where main writes it
+
+  void state(const std::vector<int32_t>& switchesOn, const std::vector<std::pair<int32_t, int32_t>>& variables) override {
+    std::string text = "\nvesk-sim: at the end, switches ON:";
+    for (int32_t id : switchesOn) text += " " + std::to_string(id);
+    if (switchesOn.empty()) text += " none";
+    text += "; variables not 0:";
+    for (const auto& [id, value] : variables) text += " [" + std::to_string(id) + "]=" + std::to_string(value);
+    if (variables.empty()) text += " none";
+    std::fputs((text + "\n").c_str(), out_);
   }
 
   void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) override {
@@ -124,6 +174,10 @@ class ReadableOutput final : public Output {
       }
     }
     return out;
+  }
+
+  std::string located(const Where& where) const {
+    return where.game ? printable(describe(*where.game)) : scriptName_ + ":" + std::to_string(where.scriptLine);
   }
 
   std::FILE* out_;

@@ -6,21 +6,32 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/vesk-sim/assertion.h"
+#include "tools/vesk-sim/game_place.h"
 
 namespace vesk::sim {
 
-// Every text handed to an Output is UTF-8.
+// Every text handed to an Output is UTF-8. Each record says where it happened: a script line, or a
+// line of the game's own scripts.
 class Output {
  public:
   virtual ~Output() = default;
-  virtual void warning(int line, const std::string& message) = 0;
-  virtual void box(int line, const std::string& caption, const std::string& text, uint32_t style) = 0;
+  virtual void warning(const Where& where, const std::string& message) = 0;
+  virtual void box(const Where& where, const std::string& caption, const std::string& text, uint32_t style) = 0;
   // The comment's name as the host stored it, and what onComment returned (false: the plugin's).
-  virtual void comment(int line, const std::string& name, bool result) = 0;
-  virtual void assertion(int line, const AssertionRecord& record, const std::string& message) = 0;
+  virtual void comment(const Where& where, const std::string& name, bool result) = 0;
+  virtual void assertion(const Where& where, const AssertionRecord& record, const std::string& message) = 0;
+  // A line of the game's scripts about to run (--lines).
+  virtual void line(const GamePlace& place, int32_t code) = 0;
+  // Where the trace box predicted `predicted` for a variable and the engine stores `stored`.
+  virtual void stored(const Where& where, int32_t variable, int32_t stored, int32_t predicted) = 0;
+  // What stopped the run: the game would end here with an error, or a limit was reached.
+  virtual void error(const Where& where, const std::string& message) = 0;
+  // The game's state at the end of a run of its events: switches ON and variables not 0.
+  virtual void state(const std::vector<int32_t>& switchesOn, const std::vector<std::pair<int32_t, int32_t>>& variables) = 0;
   virtual void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) = 0;
 };
 

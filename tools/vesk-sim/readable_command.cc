@@ -36,7 +36,7 @@ class ReadableCommand {
       std::vector<int32_t> p = target();
       if (!take("=")) throw Failure{"expected '=' after the switch target"};
       const int32_t operation = take("on") ? 0 : take("off") ? 1 : take("toggle") ? 2 : -1;
-      if (operation < 0) throw Failure{"a switch is set to on, off or toggle"};
+      if (operation < 0) throw Failure{"a switch is set to on, off or toggle, not " + shown(trim(rest_))};
       end();
       p.push_back(operation);
       return Command{kSwitchOperationCode, p};
@@ -48,7 +48,9 @@ class ReadableCommand {
     for (int32_t i = 5; i >= 0 && operation < 0; --i) {  // longest first: "=" would match last
       if (take(kOperators[i])) operation = i;
     }
-    if (operation < 0) throw Failure{"expected one of = += -= *= /= %= after the variable target"};
+    if (operation < 0) {
+      throw Failure{"expected one of = += -= *= /= %= after the variable target, not " + shown(trim(rest_))};
+    }
     p.push_back(operation);
     if (take("var[var[")) {
       p.insert(p.end(), {2, number("the pointer variable")});

@@ -1,66 +1,140 @@
-// The simulated engine's main loop.
+// The simulated engine's main loop, and the host of the engine's interpreter.
 #include "tools/vesk-sim/runner.h"
 
+#include <cstring>
 #include <type_traits>
 
 #include "hostsim/record_builder.h"
 #include "tools/vesk-sim/assertion.h"
-#include "tools/vesk-sim/engine.h"
-#include "tools/vesk-sim/lint.h"
+#include "tools/vesk-sim/outcomes.h"
+#include "tools/vesk-sim/prediction.h"
 #include "tools/vesk-sim/script_text.h"
+#include "trace/command_codes.h"
 
 namespace vesk::sim {
 
 namespace {
 constexpr int32_t kCommentCode = 12410;  // a comment's first line; its other lines are 22410
-
-void add(std::vector<Warning>* warnings, int line, const std::vector<std::string>& messages) {
-  if (warnings == nullptr) return;
-  for (const std::string& message : messages) warnings->push_back(Warning{line, message});
-}
+constexpr const char* kTraceCaption = "Vesk EventScript Debugger";
 }  // namespace
+
+void Runner::warn(std::vector<std::string> messages) {
+  if (warnings_ == nullptr) return;
+  for (std::string& message : messages) {
+    warnings_->push_back(Warning{where_.scriptLine, std::move(message),
+                                 where_.game ? std::optional<GamePlace>(*where_.game) : std::nullopt});
+  }
+}
 
 void Runner::showBox(const char* caption, const char* text, uint32_t style) {
   ++result_.boxes;
   if (style == kErrorStyle) ++errorBoxes_;
-  if (output_) output_->box(currentLine_, codepage_.toUtf8(caption), codepage_.toUtf8(text), style);
+  if (std::strcmp(caption, kTraceCaption) == 0) traceShown_ = true;
+  if (output_) output_->box(where_, codepage_.toUtf8(caption), codepage_.toUtf8(text), style);
   if (afterBox_) afterBox_();
 }
 
-void Runner::eventCommand(const ScriptLineRecord& line) {
+void Runner::eventCommand(const ScriptLineRecord& line, const LinePosition& at) {
   ++result_.eventLines;
+  traceShown_ = false;
   if (plugin_ == nullptr) return;
-  int32_t next = lineId_ + 1;
-  plugin_->onEventCommand(&line, nullptr, eventId_, pageId_, lineId_, &next);
+  int32_t next = at.lineId + 1;
+  plugin_->onEventCommand(&line, nullptr, at.eventId, at.pageId, at.lineId, &next);
 }
 
-void Runner::playComment(const Directive& directive, const Comment& comment, std::vector<Warning>* warnings) {
-  const EventCommand firstLine(kCommentCode, {});
-  eventCommand(firstLine.record());
-  const ParsedComment parsed = parseComment(comment.text, record_, game_);
-  add(warnings, directive.lineNumber, commentWarnings(parsed, record_, codepage_, &history_));
+void Runner::playComment(const std::string& text, int32_t lines, const LinePosition& at) {
+  const ParsedComment parsed = parseComment(text, record_, game_);
+  warn(commentWarnings(parsed, record_, codepage_, &history_));
   history_.note(record_);
   if (plugin_ == nullptr) return;
 
   // vesk-sim's own view first: the plugin's reads change no value, only list lengths.
   const auto assertion = assertionRecord(record_, game_);
   const int errorBoxesBefore = errorBoxes_;
-  int32_t next = lineId_ + comment.lines;
-  const bool result = plugin_->onComment(comment.text.c_str(), asPluginRecord(record_), nullptr, nullptr, eventId_,
-                                         pageId_, lineId_, &next);
-  if (output_) output_->comment(directive.lineNumber, codepage_.toUtf8(parsed.name), result);
+  int32_t next = at.lineId + lines;
+  const bool result =
+      plugin_->onComment(text.c_str(), asPluginRecord(record_), nullptr, nullptr, at.eventId, at.pageId, at.lineId, &next);
+  if (output_) output_->comment(where_, codepage_.toUtf8(parsed.name), result);
   if (!assertion) return;
   const bool boxShown = errorBoxes_ > errorBoxesBefore;
-  if (output_) output_->assertion(directive.lineNumber, *assertion, codepage_.toUtf8(assertion->message));
+  if (output_) output_->assertion(where_, *assertion, codepage_.toUtf8(assertion->message));
   if (!assertion->held) {
     ++result_.failedAssertions;
-    result_.failed.push_back(FailedAssertion{directive.lineNumber, codepage_.toUtf8(assertion->message)});
+    result_.failed.push_back(FailedAssertion{where_.scriptLine, codepage_.toUtf8(assertion->message),
+                                             where_.game ? std::optional<GamePlace>(*where_.game) : std::nullopt});
   }
   if (boxShown == assertion->held && result_.internalError.empty()) {
-    result_.internalError = "line " + std::to_string(directive.lineNumber) + ": vesk-sim finds the assertion " +
-                            (assertion->held ? "held" : "failed") + ", but the plugin " +
-                            (boxShown ? "showed" : "showed no") + " error box";
+    result_.internalError = (where_.game ? describe(*where_.game) : "line " + std::to_string(where_.scriptLine)) +
+                            ": vesk-sim finds the assertion " + (assertion->held ? "held" : "failed") +
+                            ", but the plugin " + (boxShown ? "showed" : "showed no") + " error box";
   }
+}
+
+// Before an operation runs, after the plugin has seen it: what the trace box predicted, if it
+// showed one. After it: where the engine stored something else, vesk-sim says what.
+void Runner::predict(int32_t code, const int32_t* parameters, size_t count) {
+  prediction_ = traceShown_ && code == kVariableOperationCode ? tracePrediction(parameters, count, game_) : std::nullopt;
+}
+
+void Runner::noteStored() {
+  if (!prediction_) return;
+  const int32_t stored = game_.variables.peek(prediction_->variable);
+  if (stored != prediction_->value && output_) output_->stored(where_, prediction_->variable, stored, prediction_->value);
+  prediction_.reset();
+}
+
+const GamePlace& Runner::placeOf(const LinePosition& at) {
+  GamePlace& place = places_[{at.eventId, at.pageId}];
+  if (place.common || place.map != 0) {
+    place.line = at.lineId + 1;
+    return place;
+  }
+  if (at.eventId <= 0) {
+    place.common = true;
+    place.commonEvent = -at.eventId;
+    if (const auto* common = session_->database().commonEvent(-at.eventId)) {
+      place.commonEventName = codepage_.toUtf8(common->name);
+    }
+  } else {
+    place.map = session_->currentMapId();
+    if (const auto* entry = session_->mapTree().entry(place.map)) place.mapName = codepage_.toUtf8(entry->name);
+    place.event = at.eventId;
+    place.page = at.pageId;
+    if (const auto* map = session_->currentMap()) {
+      if (const auto* event = map->event(at.eventId)) {
+        place.eventName = codepage_.toUtf8(event->name);
+        place.x = event->x;
+        place.y = event->y;
+      }
+    }
+  }
+  place.line = at.lineId + 1;
+  return place;
+}
+
+void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& list, size_t line) {
+  where_.game = &placeOf(at);
+  const int32_t code = line < list.size() ? list.code(line) : 0;
+  if (gameOptions_.lines && output_) output_->line(*where_.game, code);
+  std::vector<int32_t> parameters;
+  if (line < list.size()) parameters.assign(list.parameters(line), list.parameters(line) + list.parameterCount(line));
+  const EventCommand record(code, std::move(parameters));
+  eventCommand(record.record(), at);
+  predict(code, record.parameters().data(), record.parameters().size());
+}
+
+void Runner::afterOperation(const LinePosition&, const gamefiles::CommandList&, size_t) { noteStored(); }
+
+void Runner::comment(const LinePosition& at, std::string_view text, int32_t lines) {
+  playComment(std::string(text), lines, at);
+}
+
+void Runner::assumed(const LinePosition& at, const std::string& what) {
+  if (warnings_ == nullptr) return;
+  const Where saved = where_;
+  where_.game = &placeOf(at);
+  warn({what});
+  where_ = saved;
 }
 
 std::string Runner::resolved(const std::string& path) const {
@@ -82,6 +156,7 @@ void Runner::useGame(const std::string& path) {
   } catch (const gamefiles::GameFileError& e) {
     throw Failure{e.what()};
   }
+  places_.clear();
   for (const SetName& name : overrides_) setName(name);
 }
 
@@ -92,6 +167,7 @@ void Runner::enterMap(int32_t id) {
   } catch (const gamefiles::GameFileError& e) {
     throw Failure{e.what()};
   }
+  places_.clear();
   for (const SetName& name : overrides_) setName(name);
 }
 
@@ -105,11 +181,42 @@ void Runner::loadSave(const std::string& path) {
   } catch (const gamefiles::GameFileError& e) {
     throw Failure{e.what()};
   }
+  places_.clear();
   for (const SetName& name : overrides_) setName(name);
 }
 
+void Runner::callGame(const CallGame& call) {
+  if (!session_) throw Failure{"'call' needs the game: name it first with 'game DIR' or --game"};
+  if (!call.isCommon && call.map != session_->currentMapId()) enterMap(call.map);
+  Interpreter interpreter(*session_, game_, *engine_, *this, gameOptions_.outcomes, gameOptions_.limits);
+  try {
+    if (call.isCommon) {
+      interpreter.runCommonEvent(call.common);
+    } else {
+      interpreter.runMapEvent(call.event, call.page);
+    }
+  } catch (const InterpreterStop& stop) {
+    result_.stopped = stop.what();
+  } catch (const gamefiles::GameFileError& e) {
+    result_.stopped = e.what();
+  }
+}
+
+std::pair<std::vector<int32_t>, std::vector<std::pair<int32_t, int32_t>>> Runner::endState() const {
+  std::vector<int32_t> on;
+  std::vector<std::pair<int32_t, int32_t>> values;
+  for (int32_t id = 1; id <= game_.switches.length(); ++id) {
+    if (game_.switches.peek(id) != 0) on.push_back(id);
+  }
+  for (int32_t id = 1; id <= game_.variables.length(); ++id) {
+    if (const int32_t v = game_.variables.peek(id); v != 0) values.emplace_back(id, v);
+  }
+  return {on, values};
+}
+
 RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings) {
-  Engine engine(game_, seed_);
+  warnings_ = warnings;
+  engine_ = std::make_unique<EngineCommands>(game_, seed_);
   try {
     if (!gameOptions_.game.empty()) useGame(gameOptions_.game);
     if (!gameOptions_.save.empty()) loadSave(gameOptions_.save);
@@ -118,15 +225,17 @@ RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings)
     return result_;
   }
   result_.errors = forEachDirective(script, codepage_, [&](Directive& directive) {
-    currentLine_ = directive.lineNumber;
+    if (!result_.stopped.empty()) return;  // the game has ended: nothing after it runs
+    where_ = Where{directive.lineNumber, nullptr};
     std::visit(
         [&](auto& what) {
           using T = std::decay_t<decltype(what)>;
+          const LinePosition here{eventId_, pageId_, lineId_};
           if constexpr (std::is_same_v<T, SetSwitch>) {
-            add(warnings, directive.lineNumber, stateWarnings(what.id, "switch"));
+            warn(stateWarnings(what.id, "switch"));
             game_.switches.write(what.id, what.on ? 1 : 0);
           } else if constexpr (std::is_same_v<T, SetVariable>) {
-            add(warnings, directive.lineNumber, stateWarnings(what.id, "variable"));
+            warn(stateWarnings(what.id, "variable"));
             game_.variables.write(what.id, what.value);
           } else if constexpr (std::is_same_v<T, SetName>) {
             setName(what);
@@ -137,26 +246,39 @@ RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings)
             enterMap(what.id);
           } else if constexpr (std::is_same_v<T, LoadSave>) {
             loadSave(resolved(what.path));
+          } else if constexpr (std::is_same_v<T, Assume>) {
+            applyOutcome(what.setting, gameOptions_.outcomes);
+          } else if constexpr (std::is_same_v<T, CallGame>) {
+            callGame(what);
           } else if constexpr (std::is_same_v<T, EnterEvent>) {
             eventId_ = what.eventId;
             pageId_ = what.pageId;
             lineId_ = 0;
           } else if constexpr (std::is_same_v<T, Comment>) {
-            playComment(directive, what, warnings);
+            const EventCommand firstLine(kCommentCode, {});
+            eventCommand(firstLine.record(), here);
+            playComment(what.text, what.lines, here);
             lineId_ += what.lines;  // continuation lines take line numbers of their own
           } else if constexpr (std::is_same_v<T, Command>) {
-            add(warnings, directive.lineNumber, commandWarnings(what));
+            warn(commandWarnings(what));
             EventCommand line(what.code, std::move(what.parameters));
-            eventCommand(line.record());
-            engine.execute(what.code, line.parameters());
+            eventCommand(line.record(), here);
+            predict(what.code, line.parameters().data(), line.parameters().size());
+            engine_->execute(what.code, line.parameters());
+            noteStored();
             ++lineId_;
           }
         },
         directive.what);
   });
   if (output_) {
+    if (!result_.stopped.empty()) output_->error(where_, result_.stopped);
+    if (gameOptions_.state) {
+      const auto [on, values] = endState();
+      output_->state(on, values);
+    }
     std::vector<int> lines;
-    for (const FailedAssertion& f : result_.failed) lines.push_back(f.line);
+    for (const FailedAssertion& f : result_.failed) lines.push_back(f.place ? f.place->line : f.line);
     output_->summary(result_.boxes, result_.failedAssertions, lines);
   }
   return result_;

@@ -1,33 +1,43 @@
 // Plays a script as the engine would: game state into the stand-in game, every event line to
 // onEventCommand (a comment's first line too), each comment then parsed into the host's one
-// record and handed to onComment, and each command executed by the simulated engine.
+// record and handed to onComment, and each command executed by the simulated engine. A script
+// can also run the game's own event scripts (call), which the engine's interpreter plays.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostsim/comment_parser.h"
+#include "hostsim/engine_commands.h"
 #include "hostsim/game_session.h"
+#include "hostsim/interpreter.h"
 #include "hostsim/stand_in_game.h"
 #include "tools/vesk-sim/codepage.h"
+#include "tools/vesk-sim/game_place.h"
 #include "tools/vesk-sim/lint.h"
 #include "tools/vesk-sim/output.h"
 #include "tools/vesk-sim/plugin.h"
+#include "tools/vesk-sim/prediction.h"
 #include "tools/vesk-sim/script.h"
 
 namespace vesk::sim {
 
 struct Warning {
-  int line;
+  int line;  // the script's line
   std::string message;
+  std::optional<GamePlace> place;  // a line of the game's scripts, reached from that script line
 };
 
 struct FailedAssertion {
   int line;
   std::string message;  // UTF-8
+  std::optional<GamePlace> place;
 };
 
 struct RunResult {
@@ -37,15 +47,20 @@ struct RunResult {
   std::vector<FailedAssertion> failed;
   int eventLines = 0;         // event lines played: commands and comments
   std::string internalError;  // set when vesk-sim's view of an assertion and the plugin's box disagree
+  std::string stopped;        // why a run of the game's scripts stopped: the game would end there
 };
 
 // The author's game for a run, from the command line; `baseDir` resolves the relative paths a
 // script names (its own folder).
 struct GameOptions {
   std::string game, save, baseDir;
+  Outcomes outcomes;
+  InterpreterLimits limits;
+  bool lines = false;  // report every executed line of the game's scripts
+  bool state = false;  // end with the game's state (a run of the game's events)
 };
 
-class Runner {
+class Runner final : public InterpreterHost {
  public:
   // With a null `plugin` the run calls no plugin: a dry run of the game alone, which the check
   // pass uses for its warnings (the plugin never changes a value, so the game runs the same).
@@ -56,21 +71,36 @@ class Runner {
         afterBox_(std::move(afterBox)), gameOptions_(std::move(gameOptions)) {}
 
   // Plays every directive the script's lines hold, in order, and returns the lines it refused
-  // among the rest. Warnings go to `warnings` when given.
+  // among the rest. Warnings go to `warnings` when given. A run of the game's scripts that the
+  // game would end (or a limit stops) ends the whole run: RunResult::stopped says why.
   RunResult run(const std::string& script, std::vector<Warning>* warnings = nullptr);
 
-  // What the plugin's box presenter calls: records the box against the current script line.
+  // What the plugin's box presenter calls: records the box against the current line.
   void showBox(const char* caption, const char* text, uint32_t style);
 
+  // Switches ON and variables not 0, by rising ID.
+  std::pair<std::vector<int32_t>, std::vector<std::pair<int32_t, int32_t>>> endState() const;
+
+  // The interpreter's host: the plugin's callbacks at each line of the game's scripts.
+  void beforeLine(const LinePosition& at, const gamefiles::CommandList& list, size_t line) override;
+  void afterOperation(const LinePosition& at, const gamefiles::CommandList& list, size_t line) override;
+  void comment(const LinePosition& at, std::string_view text, int32_t lines) override;
+  void assumed(const LinePosition& at, const std::string& what) override;
+
  private:
-  void playComment(const Directive& directive, const Comment& comment, std::vector<Warning>* warnings);
-  void eventCommand(const ScriptLineRecord& line);
+  void playComment(const std::string& text, int32_t lines, const LinePosition& at);
+  void eventCommand(const ScriptLineRecord& line, const LinePosition& at);
+  void predict(int32_t code, const int32_t* parameters, size_t count);
+  void noteStored();
+  void warn(std::vector<std::string> messages);
   // The game directives; each throws Failure with the reason a game file cannot be used.
   void useGame(const std::string& path);
   void enterMap(int32_t id);
   void loadSave(const std::string& path);
   void setName(const SetName& name);
+  void callGame(const CallGame& call);
   std::string resolved(const std::string& path) const;
+  const GamePlace& placeOf(const LinePosition& at);
 
   const Plugin* plugin_;
   StandInGame& game_;
@@ -79,12 +109,17 @@ class Runner {
   uint64_t seed_;
   std::function<void()> afterBox_;
   GameOptions gameOptions_;
+  std::vector<Warning>* warnings_ = nullptr;
+  std::unique_ptr<EngineCommands> engine_;
   std::unique_ptr<GameSession> session_;
   std::vector<SetName> overrides_;  // the script's own names stand over the game's
-  HostCommentRecord record_{};  // the host's one record, zero at start
+  HostCommentRecord record_{};      // the host's one record, zero at start
   SlotHistory history_;
-  int32_t eventId_ = 0, pageId_ = 0, lineId_ = 0;
-  int currentLine_ = 0;
+  int32_t eventId_ = 0, pageId_ = 0, lineId_ = 0;  // where the script's own lines run
+  Where where_;                                    // what brought the current box
+  std::map<std::pair<int32_t, int32_t>, GamePlace> places_;
+  bool traceShown_ = false;  // the current line brought a trace box
+  std::optional<TracePrediction> prediction_;
   int errorBoxes_ = 0;
   RunResult result_;
 };

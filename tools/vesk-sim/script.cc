@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "tools/vesk-sim/outcomes.h"
 #include "tools/vesk-sim/readable_command.h"
 #include "tools/vesk-sim/script_text.h"
 #include "host/host_game.h"
@@ -140,6 +141,33 @@ DirectiveKind readLine(std::string_view rest, const Codepage& codepage) {
     if (id < 1) throw Failure{"a map's ID is 1 or more"};
     expectEnd(rest);
     return EnterMap{id};
+  }
+  if (keyword == "call") {
+    const std::string_view what = nextWord(rest);
+    if (what == "common") {
+      const int32_t id = parseInt32(nextWord(rest), "the common event number");
+      expectEnd(rest);
+      return CallGame{true, id, 0, 0, 0};
+    }
+    if (what != "map") throw Failure{"expected 'call common N' or 'call map M event E [page P]'"};
+    const int32_t map = parseInt32(nextWord(rest), "the map ID");
+    if (nextWord(rest) != "event") throw Failure{"expected 'call map M event E [page P]'"};
+    const int32_t event = parseInt32(nextWord(rest), "the event ID");
+    int32_t page = 0;
+    if (!trim(rest).empty()) {
+      if (nextWord(rest) != "page") throw Failure{"expected 'call map M event E [page P]'"};
+      page = parseInt32(nextWord(rest), "the page");
+      if (page < 1) throw Failure{"a page is 1 or more"};
+    }
+    expectEnd(rest);
+    return CallGame{false, 0, map, event, page};
+  }
+  if (keyword == "assume") {
+    const std::string setting(nextWord(rest));
+    expectEnd(rest);
+    Outcomes check;
+    applyOutcome(setting, check);
+    return Assume{setting};
   }
   if (keyword == "cmd") {
     Command command{parseInt32(nextWord(rest), "the command code"), {}};

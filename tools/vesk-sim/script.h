@@ -28,8 +28,14 @@ struct Command { int32_t code; std::vector<int32_t> parameters; };
 struct UseGame { std::string path; };
 struct EnterMap { int32_t id; };
 struct LoadSave { std::string path; };
+// Runs one of the game's scripts here: common event `common`, or page `page` of event `event` on
+// map `map` (page 0: the page the engine makes active).
+struct CallGame { bool isCommon; int32_t common, map, event, page; };
+// The outcome of something vesk-sim does not model, as KEY=VALUE (see outcomes.h).
+struct Assume { std::string setting; };
 
-using DirectiveKind = std::variant<SetSwitch, SetVariable, SetName, EnterEvent, Comment, Command, UseGame, EnterMap, LoadSave>;
+using DirectiveKind = std::variant<SetSwitch, SetVariable, SetName, EnterEvent, Comment, Command, UseGame, EnterMap,
+                                   LoadSave, CallGame, Assume>;
 
 struct Directive {
   int lineNumber;  // in the script file, from 1: a comment's first line

@@ -1,0 +1,391 @@
+// The engine's control flow over one command list and the lists it calls.
+#include "hostsim/interpreter.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+
+namespace vesk {
+
+namespace {
+
+using gamefiles::CommandList;
+constexpr size_t kNone = std::numeric_limits<size_t>::max();
+constexpr int32_t kThisEvent = 10005;
+
+enum Code : int32_t {
+  kEndOfBlock = 10,
+  kMessage = 10110, kMessageLine = 20110,
+  kShowChoices = 10140, kChoiceOption = 20140, kChoicesEnd = 20141,
+  kInputNumber = 10150,
+  kSwitchOperation = 10210, kVariableOperation = 10220,
+  kBattle = 10710, kShop = 10720, kInn = 10730,
+  kMemorizeLocation = 10820, kTerrainId = 10910, kEventId = 10920,
+  kKeyInput = 11610,
+  kBranch = 12010, kElse = 22010, kBranchEnd = 22011,
+  kLabel = 12110, kJump = 12120,
+  kLoop = 12210, kBreak = 12220, kEndLoop = 22210,
+  kEndEventProcessing = 12310, kEraseEvent = 12320, kCallEvent = 12330,
+  kComment = 12410, kCommentLine = 22410,
+  kGameOver = 12420, kReturnToTitle = 12510,
+};
+
+// A command whose body is chosen among handlers that follow it at its indent: battles, shops, inns.
+struct HandlerBlock {
+  int32_t open, firstHandler, end;
+  const char* what;
+  const char* outcomes[3];
+};
+constexpr HandlerBlock kHandlerBlocks[] = {
+    {kBattle, 20710, 20713, "battle", {"victory", "escape", "defeat"}},
+    {kShop, 20720, 20722, "shop", {"a transaction", "no transaction", ""}},
+    {kInn, 20730, 20732, "inn", {"stayed", "did not stay", ""}},
+};
+
+const HandlerBlock* handlerBlockOf(int32_t code) {
+  for (const HandlerBlock& b : kHandlerBlocks) {
+    if (code == b.open || (code >= b.firstHandler && code <= b.end)) return &b;
+  }
+  return nullptr;
+}
+
+bool compares(int32_t a, int32_t b, int32_t how) {
+  switch (how) {
+    case 0: return a == b;
+    case 1: return a >= b;
+    case 2: return a <= b;
+    case 3: return a > b;
+    case 4: return a < b;
+    case 5: return a != b;
+    default: return false;
+  }
+}
+
+// The skip rule: from `from` on, pass every line deeper than `indent` and stop at the first whose
+// code is wanted and whose indent is not deeper. Nothing found: the list's end.
+size_t skipTo(const CommandList& list, size_t from, int32_t indent, std::initializer_list<int32_t> wanted) {
+  for (size_t i = from; i < list.size(); ++i) {
+    if (list.indent(i) > indent) continue;
+    if (std::find(wanted.begin(), wanted.end(), list.code(i)) != wanted.end()) return i;
+  }
+  return list.size();
+}
+
+std::string displayLine(size_t line) { return "line " + std::to_string(line + 1); }
+
+size_t choiceCount(std::string_view text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '/')) + 1; }
+
+}  // namespace
+
+struct Interpreter::Frame {
+  std::shared_ptr<const CommandList> list;
+  int32_t eventId = 0, pageId = 0;
+  int32_t thisEvent = 0;  // the map event "this event" names; 0 in a common event
+  std::string name;       // "common event 3", "map event 5, page 2"
+  size_t index = 0;
+  size_t elseEntered = kNone;  // a 22010 reached by a false branch opens its else part
+  size_t loopStart = kNone;    // where the last backward jump went: the loop the run is in
+  std::vector<std::pair<int32_t, int32_t>> picks;  // (indent, chosen option or handler code)
+
+  LinePosition at(size_t line) const { return LinePosition{eventId, pageId, static_cast<int32_t>(line)}; }
+  void pick(int32_t indent, int32_t chosen) {
+    for (auto& p : picks) {
+      if (p.first == indent) {
+        p.second = chosen;
+        return;
+      }
+    }
+    picks.emplace_back(indent, chosen);
+  }
+  int32_t picked(int32_t indent) const {
+    for (const auto& p : picks) {
+      if (p.first == indent) return p.second;
+    }
+    return -1;
+  }
+};
+
+void Interpreter::assume(const Frame& frame, size_t line, const std::string& what) {
+  const int64_t key = static_cast<int64_t>(frame.eventId) * 1000 + frame.pageId;
+  for (const auto& seen : assumedLines_) {
+    if (seen.first == key && seen.second == static_cast<int64_t>(line)) return;
+  }
+  if (assumedLines_.size() < 10000) assumedLines_.emplace_back(key, static_cast<int64_t>(line));
+  host_.assumed(frame.at(line), what);
+}
+
+void Interpreter::stop(const Frame& frame, size_t line, const std::string& why) {
+  throw InterpreterStop(frame.at(line), frame.name + ", " + displayLine(line) + ": " + why);
+}
+
+bool Interpreter::branchHolds(Frame& frame, size_t line) {
+  const CommandList& list = *frame.list;
+  auto p = [&](size_t i) { return list.parameter(line, i); };
+  switch (p(0)) {
+    case 0: return (game_.switches.peek(p(1)) != 0) == (p(2) == 0);
+    case 1: return compares(game_.variables.peek(p(1)), p(2) == 0 ? p(3) : game_.variables.peek(p(3)), p(4));
+    case 11: return false;  // a kind only a newer release than this one knows
+    default: {
+      static const char* const kKinds[] = {"", "", "a timer", "money", "an item", "a hero", "a character's facing",
+                                           "a vehicle", "the action key", "the music", "timer 2"};
+      const int32_t kind = p(0);
+      const std::string what = kind >= 2 && kind <= 10 ? kKinds[kind] : "a condition of kind " + std::to_string(kind);
+      assume(frame, line,
+             "a conditional branch on " + what + ", which vesk-sim does not model: it takes the " +
+                 (outcomes_.condition ? "branch (condition=true)" : "else path (condition=false)"));
+      return outcomes_.condition;
+    }
+  }
+}
+
+int32_t Interpreter::activePage(const gamefiles::MapEvent& event) {
+  for (auto page = event.pages.rbegin(); page != event.pages.rend(); ++page) {
+    const gamefiles::PageConditions& c = page->conditions;
+    using Flag = gamefiles::PageConditions;
+    bool holds = true;
+    if (c.flags & Flag::kSwitchA) holds = holds && game_.switches.peek(c.switchA) != 0;
+    if (c.flags & Flag::kSwitchB) holds = holds && game_.switches.peek(c.switchB) != 0;
+    if ((c.flags & Flag::kVariable) && c.comparison >= 0 && c.comparison <= 5) {
+      holds = holds && compares(game_.variables.peek(c.variable), c.value, c.comparison);
+    }
+    if (c.flags & (Flag::kItem | Flag::kHero | Flag::kTimer | Flag::kTimer2)) {
+      host_.assumed(LinePosition{event.id, page->id, 0},
+                    "page " + std::to_string(page->id) + " has an item, hero or timer condition, which vesk-sim does "
+                    "not model: taken as " + (outcomes_.condition ? "holding (condition=true)" : "not holding (condition=false)"));
+      holds = holds && outcomes_.condition;
+    }
+    if (holds) return page->id;
+  }
+  return 0;
+}
+
+void Interpreter::runCommonEvent(int32_t id) {
+  const gamefiles::CommonEvent* common = session_.database().commonEvent(id);
+  if (common == nullptr) throw InterpreterStop(LinePosition{-id, 0, 0}, "there is no common event " + std::to_string(id));
+  Frame frame;
+  frame.list = std::make_shared<const CommandList>(session_.database().commands(*common));
+  frame.eventId = -id;
+  frame.name = "common event " + std::to_string(id);
+  run(frame, 1);
+}
+
+void Interpreter::runMapEvent(int32_t eventId, int32_t page) {
+  const gamefiles::MapUnit* map = session_.currentMap();
+  const gamefiles::MapEvent* event = map ? map->event(eventId) : nullptr;
+  const std::string mapName = "map " + std::to_string(session_.currentMapId());
+  if (event == nullptr) throw InterpreterStop(LinePosition{eventId, page, 0}, mapName + " has no event " + std::to_string(eventId));
+  if (page == 0) page = activePage(*event);
+  if (page == 0) {
+    throw InterpreterStop(LinePosition{eventId, 0, 0}, "no page of event " + std::to_string(eventId) + " on " + mapName +
+                                                           " has its conditions met, so it has no script to run");
+  }
+  const gamefiles::EventPage* found = event->page(page);
+  if (found == nullptr) {
+    throw InterpreterStop(LinePosition{eventId, page, 0}, "event " + std::to_string(eventId) + " on " + mapName +
+                                                              " has no page " + std::to_string(page));
+  }
+  Frame frame;
+  frame.list = std::make_shared<const CommandList>(map->commands(*found));
+  frame.eventId = eventId;
+  frame.pageId = page;
+  frame.thisEvent = eventId;
+  frame.name = "map event " + std::to_string(eventId) + ", page " + std::to_string(page);
+  run(frame, 1);
+}
+
+void Interpreter::call(Frame& caller, size_t line, int32_t depth) {
+  const CommandList& list = *caller.list;
+  const int32_t kind = list.parameter(line, 0);
+  Frame callee;
+  if (depth >= limits_.maxDepth) {
+    stop(caller, line, "calls nested deeper than " + std::to_string(limits_.maxDepth) + " lists: vesk-sim stops here");
+  }
+  if (kind == 0) {
+    const int32_t id = list.parameter(line, 1);
+    const gamefiles::CommonEvent* common = session_.database().commonEvent(id);
+    if (common == nullptr) {
+      stop(caller, line, "calls common event " + std::to_string(id) + ", which does not exist: the game ends here with an error");
+    }
+    callee.list = std::make_shared<const CommandList>(session_.database().commands(*common));
+    callee.eventId = -id;
+    callee.name = "common event " + std::to_string(id);
+  } else if (kind == 1 || kind == 2) {
+    int32_t eventId = kind == 1 ? list.parameter(line, 1) : game_.variables.peek(list.parameter(line, 1));
+    const int32_t page = kind == 1 ? list.parameter(line, 2) : game_.variables.peek(list.parameter(line, 2));
+    if (eventId == kThisEvent) {
+      if (caller.thisEvent == 0) stop(caller, line, "calls 'this event' from a common event, which has none: the game ends here with an error");
+      eventId = caller.thisEvent;
+    }
+    const gamefiles::MapUnit* map = session_.currentMap();
+    const gamefiles::MapEvent* event = map ? map->event(eventId) : nullptr;
+    if (event == nullptr) {
+      stop(caller, line, "calls event " + std::to_string(eventId) + ", which the current map (" +
+                             std::to_string(session_.currentMapId()) + ") does not have: the game ends here with an error");
+    }
+    const gamefiles::EventPage* found = event->page(page);
+    if (found == nullptr) {
+      stop(caller, line, "calls page " + std::to_string(page) + " of event " + std::to_string(eventId) +
+                             ", which it does not have: the game ends here with an error");
+    }
+    callee.list = std::make_shared<const CommandList>(map->commands(*found));
+    callee.eventId = eventId;
+    callee.pageId = page;
+    callee.thisEvent = eventId;
+    callee.name = "map event " + std::to_string(eventId) + ", page " + std::to_string(page);
+  } else {
+    return;  // an extension's kind: the line does nothing
+  }
+  run(callee, depth + 1);
+}
+
+void Interpreter::choose(Frame& frame, size_t line) {
+  const CommandList& list = *frame.list;
+  const int32_t cancel = list.parameter(line, 0);
+  const size_t count = choiceCount(list.text(line));
+  int32_t option = outcomes_.choice - 1;
+  if (outcomes_.choice == 5) option = cancel == 5 ? 4 : cancel >= 1 && cancel <= 4 ? cancel - 1 : 0;
+  if (option < 0 || (option < 4 && static_cast<size_t>(option) >= count)) option = 0;
+  frame.pick(list.indent(line), option);
+  assume(frame, line, "Show Choices waits for the player: it takes " +
+                          (option == 4 ? std::string("the cancel branch") : "option " + std::to_string(option + 1)) +
+                          " (choice=N)");
+}
+
+void Interpreter::inputNumber(Frame& frame, size_t line) {
+  const int32_t variable = frame.list->parameter(line, 1);
+  game_.variables.write(variable, outcomes_.number);
+  assume(frame, line, "Input Number waits for the player: it stores " + std::to_string(outcomes_.number) +
+                          " in variable " + std::to_string(variable) + " (number=N)");
+}
+
+void Interpreter::run(Frame& frame, int32_t depth) {
+  const CommandList& list = *frame.list;
+  for (;;) {
+    if (ended_) return;
+    const size_t line = frame.index;
+    if (++executed_ > limits_.maxLines) {
+      const std::string where = frame.loopStart == kNone
+                                    ? "at " + displayLine(line)
+                                    : "in the loop that goes back to " + displayLine(frame.loopStart) + " (now at " +
+                                          displayLine(line) + ")";
+      throw InterpreterStop(frame.at(line), "the run executed more than " + std::to_string(limits_.maxLines) +
+                                                " lines (--max-lines): it was " + where + " of " + frame.name);
+    }
+    host_.beforeLine(frame.at(line), list, line);
+    if (line >= list.size()) return;  // the end-of-list line has run
+    const int32_t code = list.code(line), indent = list.indent(line);
+    auto p = [&](size_t i) { return list.parameter(line, i); };
+    size_t next = line + 1;
+    switch (code) {
+      case kComment: {
+        std::string text(list.text(line));
+        while (next < list.size() && list.code(next) == kCommentLine) {
+          text += "\r\n";
+          text += list.text(next++);
+        }
+        host_.comment(frame.at(line), text, static_cast<int32_t>(next - line));
+        break;
+      }
+      case kSwitchOperation:
+      case kVariableOperation:
+        engine_.execute(code, list.parameters(line), list.parameterCount(line));
+        host_.afterOperation(frame.at(line), list, line);
+        break;
+      case kBranch:
+        if (!branchHolds(frame, line)) {
+          next = skipTo(list, line + 1, indent, {kElse, kBranchEnd});
+          if (next < list.size() && list.code(next) == kElse) frame.elseEntered = next;
+        }
+        break;
+      case kElse:
+        if (frame.elseEntered != line) next = skipTo(list, line + 1, indent, {kBranchEnd});
+        frame.elseEntered = kNone;
+        break;
+      case kEndLoop: {
+        next = line;  // meeting a shallower line before the loop's start: the line runs again and again
+        for (size_t j = line; j-- > 0;) {
+          if (list.indent(j) > indent) continue;
+          if (list.indent(j) < indent) break;
+          if (list.code(j) == kLoop) {
+            next = j + 1;
+            frame.loopStart = j;
+            break;
+          }
+        }
+        break;
+      }
+      case kBreak: {  // to the line after the next end loop in list order, whatever its depth
+        size_t j = line + 1;
+        while (j < list.size() && list.code(j) != kEndLoop) ++j;
+        if (j >= list.size()) return;  // a break past the end: the list ends without its last line
+        next = j + 1;
+        break;
+      }
+      case kJump:
+        for (size_t j = 0; j < list.size(); ++j) {
+          if (list.code(j) == kLabel && list.parameter(j, 0) == p(0)) {
+            if (j <= line) frame.loopStart = j;
+            next = j;
+            break;
+          }
+        }
+        break;
+      case kEndEventProcessing: return;
+      case kGameOver:
+      case kReturnToTitle: ended_ = true; return;
+      case kCallEvent: call(frame, line, depth); break;
+      case kMessage: {
+        while (next < list.size() && list.code(next) == kMessageLine) ++next;  // never executed alone
+        const size_t lines = next - line;
+        if (next < list.size() && list.indent(next) == indent) {
+          // Choices or a number input that fit in the message's four lines are taken by it: their
+          // own line is not executed.
+          if (list.code(next) == kShowChoices && lines + choiceCount(list.text(next)) <= 4) {
+            choose(frame, next);
+            ++next;
+          } else if (list.code(next) == kInputNumber && lines + 1 <= 4) {
+            inputNumber(frame, next);
+            ++next;
+          }
+        }
+        break;
+      }
+      case kShowChoices: choose(frame, line); break;
+      case kChoiceOption:
+        if (p(0) != frame.picked(indent)) next = skipTo(list, line + 1, indent, {kChoiceOption, kChoicesEnd});
+        break;
+      case kInputNumber: inputNumber(frame, line); break;
+      case kKeyInput:
+        game_.variables.write(p(0), outcomes_.key);
+        assume(frame, line, "Key Input waits for the player: it stores " + std::to_string(outcomes_.key) +
+                                " in variable " + std::to_string(p(0)) + " (key=N)");
+        break;
+      case kMemorizeLocation:
+        game_.variables.write(p(0), session_.currentMapId());
+        game_.variables.write(p(1), session_.partyX());
+        game_.variables.write(p(2), session_.partyY());
+        break;
+      case kTerrainId:
+      case kEventId:
+        assume(frame, line, "the map's terrain and events at a place are not modelled: variable " +
+                                std::to_string(p(3)) + " is left as it was");
+        break;
+      default:
+        if (const HandlerBlock* block = handlerBlockOf(code)) {
+          if (code == block->open) {
+            const int32_t outcome = code == kBattle ? outcomes_.battle : code == kShop ? outcomes_.shop : outcomes_.inn;
+            frame.pick(indent, block->firstHandler + outcome);
+            assume(frame, line, std::string("the ") + block->what + " is not modelled: it ends with " +
+                                    block->outcomes[outcome] + " (" + block->what + "=N)");
+          } else if (code != block->end && code != frame.picked(indent)) {
+            next = skipTo(list, line + 1, indent,
+                          {block->firstHandler, block->firstHandler + 1, block->firstHandler + 2, block->end});
+          }
+        }
+        break;  // every other command changes nothing here
+    }
+    frame.index = next;
+  }
+}
+
+}  // namespace vesk

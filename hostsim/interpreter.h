@@ -1,0 +1,104 @@
+// The engine's interpreter for one event script and the scripts it calls: which lines run, in
+// which order, with the engine's control flow (branches, loops, labels, calls, choices), and the
+// plugin interface's callbacks before each executed line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gamefiles/command_list.h"
+#include "hostsim/engine_commands.h"
+#include "hostsim/game_session.h"
+#include "hostsim/stand_in_game.h"
+
+namespace vesk {
+
+// A line's position as the plugin interface reports it: a map event's ID and page, or a common
+// event's number negated and page 0; the line counts from 0.
+struct LinePosition {
+  int32_t eventId = 0, pageId = 0, lineId = 0;
+};
+
+// What the interpreter asks of the process around it.
+class InterpreterHost {
+ public:
+  virtual ~InterpreterHost() = default;
+  // Before every executed line, a comment's first line and the end-of-list line included
+  // (`line` == list.size() for the latter): the plugin interface's onEventCommand.
+  virtual void beforeLine(const LinePosition& at, const gamefiles::CommandList& list, size_t line) = 0;
+  // After a switch or variable operation has been executed.
+  virtual void afterOperation(const LinePosition& at, const gamefiles::CommandList& list, size_t line) = 0;
+  // A comment's first line has run: its text joined with its continuation lines by CR LF.
+  virtual void comment(const LinePosition& at, std::string_view text, int32_t lines) = 0;
+  // A line whose outcome vesk-sim does not model: what it took instead. Once per line and run.
+  virtual void assumed(const LinePosition& at, const std::string& what) = 0;
+};
+
+// The outcomes of what the interpreter does not model: player input, battles, shops, inns, and
+// conditions on items, the party, timers, facing, vehicles, keys and music.
+struct Outcomes {
+  int32_t choice = 1;        // the option picked in Show Choices, 1 to 4; 5 cancels
+  int32_t number = 0;        // what Input Number stores
+  int32_t key = 0;           // what Key Input stores (0: no key)
+  bool condition = false;    // a branch or page condition vesk-sim cannot decide
+  int32_t battle = 0;        // 0 victory, 1 escape, 2 defeat
+  int32_t shop = 0;          // 0 a transaction, 1 none
+  int32_t inn = 0;           // 0 stayed, 1 did not
+};
+
+// Why a run stopped before its end, as the engine would have stopped the game, or a limit.
+struct InterpreterStop : std::runtime_error {
+  InterpreterStop(const LinePosition& at, const std::string& why) : std::runtime_error(why), position(at) {}
+  LinePosition position;
+};
+
+struct InterpreterLimits {
+  int64_t maxLines = 1'000'000;  // executed lines in one run
+  int32_t maxDepth = 1'000;      // lists nested by calls
+};
+
+class Interpreter {
+ public:
+  Interpreter(GameSession& session, StandInGame& game, EngineCommands& engine, InterpreterHost& host,
+              const Outcomes& outcomes, InterpreterLimits limits)
+      : session_(session), game_(game), engine_(engine), host_(host), outcomes_(outcomes), limits_(limits) {}
+
+  // Runs common event `id` as a call runs it (its trigger and switch do not matter). Throws
+  // InterpreterStop when the game would end with an error or a limit is reached, and
+  // gamefiles::GameFileError for a script that cannot be read.
+  void runCommonEvent(int32_t id);
+  // Runs page `page` of event `eventId` of the current map; page 0: the page the engine makes
+  // active now (the highest-numbered one whose conditions hold).
+  void runMapEvent(int32_t eventId, int32_t page);
+
+  // The page of a map event that is active in the game's present state, or 0 for none.
+  int32_t activePage(const gamefiles::MapEvent& event);
+
+  int64_t executedLines() const { return executed_; }
+
+ private:
+  struct Frame;
+  void run(Frame& frame, int32_t depth);
+  void call(Frame& caller, size_t line, int32_t depth);
+  bool branchHolds(Frame& frame, size_t line);
+  void choose(Frame& frame, size_t line);
+  void inputNumber(Frame& frame, size_t line);
+  void assume(const Frame& frame, size_t line, const std::string& what);
+  [[noreturn]] void stop(const Frame& frame, size_t line, const std::string& why);
+
+  GameSession& session_;
+  StandInGame& game_;
+  EngineCommands& engine_;
+  InterpreterHost& host_;
+  Outcomes outcomes_;
+  InterpreterLimits limits_;
+  int64_t executed_ = 0;
+  bool ended_ = false;  // game over or return to title: nothing more runs
+  std::vector<std::pair<int64_t, int64_t>> assumedLines_;  // (list key, line) warned once
+};
+
+}  // namespace vesk

@@ -1,0 +1,41 @@
+// Places named for readers and for JSON.
+#include "tools/vesk-sim/game_place.h"
+
+#include "tools/vesk-sim/output.h"
+#include "tools/vesk-sim/script_text.h"
+
+namespace vesk::sim {
+
+std::string describe(const GamePlace& p) {
+  std::string at;
+  if (p.common) {
+    at = "common event " + std::to_string(p.commonEvent) + " " + shown(p.commonEventName);
+  } else {
+    at = "map " + std::to_string(p.map) + " " + shown(p.mapName);
+    if (p.line == 0) return at;
+    at += ", event " + std::to_string(p.event) + " " + shown(p.eventName) + " at (" + std::to_string(p.x) + "," +
+          std::to_string(p.y) + "), page " + std::to_string(p.page);
+  }
+  return at + ", line " + std::to_string(p.line);
+}
+
+std::string jsonFields(const GamePlace& p) {
+  std::string fields;
+  if (p.common) {
+    fields += "\"common_event\":" + std::to_string(p.commonEvent) + ",\"common_event_name\":" +
+              jsonString(p.commonEventName) + ",";
+  } else {
+    fields += "\"map\":" + std::to_string(p.map) + ",\"map_name\":" + jsonString(p.mapName) + ",";
+    if (p.line == 0) return fields;
+    fields += "\"event\":" + std::to_string(p.event) + ",\"event_name\":" + jsonString(p.eventName) +
+              ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + ",\"page\":" + std::to_string(p.page) +
+              ",";
+  }
+  return fields + "\"line\":" + std::to_string(p.line) + ",";
+}
+
+std::string jsonFields(const Where& where) {
+  return where.game ? jsonFields(*where.game) : "\"line\":" + std::to_string(where.scriptLine) + ",";
+}
+
+}  // namespace vesk::sim

@@ -1,0 +1,51 @@
+// KEY=VALUE settings of unmodelled outcomes.
+#include "tools/vesk-sim/outcomes.h"
+
+#include <string>
+
+#include "tools/vesk-sim/script_text.h"
+
+namespace vesk::sim {
+
+namespace {
+int32_t oneOf(std::string_view value, std::initializer_list<const char*> words, std::string_view key) {
+  int32_t i = 0;
+  std::string list;
+  for (const char* word : words) {
+    if (value == word) return i;
+    list += (i++ ? ", " : "") + std::string(word);
+  }
+  throw Failure{std::string(key) + " is one of " + list + ", not " + shown(value)};
+}
+}  // namespace
+
+void applyOutcome(std::string_view setting, Outcomes& outcomes) {
+  const size_t equals = setting.find('=');
+  if (equals == std::string_view::npos) throw Failure{"expected KEY=VALUE, not " + shown(setting)};
+  const std::string_view key = setting.substr(0, equals), value = setting.substr(equals + 1);
+  if (key == "choice") {
+    if (value == "cancel") {
+      outcomes.choice = 5;
+    } else {
+      const int32_t n = parseInt32(value, "the choice");
+      if (n < 1 || n > 4) throw Failure{"choice is 1 to 4 or cancel, not " + shown(value)};
+      outcomes.choice = n;
+    }
+  } else if (key == "number") {
+    outcomes.number = parseInt32(value, "the number");
+  } else if (key == "key") {
+    outcomes.key = parseInt32(value, "the key");
+  } else if (key == "condition") {
+    outcomes.condition = oneOf(value, {"false", "true"}, key) == 1;
+  } else if (key == "battle") {
+    outcomes.battle = oneOf(value, {"victory", "escape", "defeat"}, key);
+  } else if (key == "shop") {
+    outcomes.shop = oneOf(value, {"transaction", "none"}, key);
+  } else if (key == "inn") {
+    outcomes.inn = oneOf(value, {"stay", "leave"}, key);
+  } else {
+    throw Failure{"unknown setting " + shown(key) + " (choice, number, key, condition, battle, shop, inn)"};
+  }
+}
+
+}  // namespace vesk::sim
