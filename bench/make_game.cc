@@ -1,7 +1,7 @@
 // Writes a large game of our own for the benchmarks: MAPS maps (default 500) of 10 events, each
-// page's script LINES lines long (default 40), plus 100 common events, with plugin comments, other
-// plugins' comments, notes, messages, branches and switch and variable operations among them, and
-// one misspelt plugin comment per map for lint to find.
+// page's script LINES lines long (default 40), plus 100 common events (and a 101st that loops, for
+// timing runs), with plugin comments, other plugins' comments, notes, messages, branches and switch
+// and variable operations among them, and one misspelt plugin comment per map for lint to find.
 //   make_game DIR [MAPS] [LINES]
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +64,22 @@ int main(int argc, char** argv) {
   game.switchCount = 200;
   game.variableCount = 200;
   for (int c = 1; c <= 100; ++c) game.commonEvents.push_back({c, "Common " + std::to_string(c), script(lines, c), 5});
+  // Common event 101 loops 15,000 times over a body of the usual lines and a call of common
+  // event 1: a long run for timing the interpreter per executed line.
+  std::vector<Line> loop = {Line{12210, 0, "", {}}, Line{10220, 1, "", {0, 200, 200, 1, 0, 1, 0}}};
+  for (Line l : script(20, 3)) {
+    if (l.code == 12010 || l.code == 10 || l.code == 22010 || l.code == 22011) continue;  // keep the nesting simple
+    l.indent = 1;
+    loop.push_back(l);
+  }
+  loop.push_back(Line{12330, 1, "", {0, 1}});
+  loop.push_back(Line{12010, 1, "", {1, 200, 0, 15000, 1, 0}});
+  loop.push_back(Line{12220, 2, "", {}});
+  loop.push_back(Line{10, 2, "", {}});
+  loop.push_back(Line{22011, 1, "", {}});
+  loop.push_back(Line{10, 1, "", {}});
+  loop.push_back(Line{22210, 0, "", {}});
+  game.commonEvents.push_back({101, "Benchmark loop", loop, 5});
   long total = 0;
   for (int m = 1; m <= maps; ++m) {
     vesk::testgame::Map map{m, "Map " + std::to_string(m), {}, 0};
@@ -78,6 +94,6 @@ int main(int argc, char** argv) {
   }
   game.startMap = 1;
   vesk::testgame::writeGame(dir, game);
-  std::printf("%d maps, %ld map event lines, %d common events\n", maps, total, 100);
+  std::printf("%d maps, %ld map event lines, %d common events\n", maps, total, 101);
   return 0;
 }

@@ -60,3 +60,6 @@ rm -f "$csv" "$csv.ns"
 echo
 echo "vesk-sim lint on a generated game (bench/make_game):"
 bench/game_lint.sh "$sim" build/native/bench/make_game
+echo
+echo "vesk-sim run of a generated game's event, per executed line:"
+bench/game_run.sh "$sim" build/native/bench/make_game

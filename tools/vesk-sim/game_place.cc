@@ -20,18 +20,18 @@ std::string describe(const GamePlace& p) {
 }
 
 std::string jsonFields(const GamePlace& p) {
-  std::string fields;
-  if (p.common) {
-    fields += "\"common_event\":" + std::to_string(p.commonEvent) + ",\"common_event_name\":" +
-              jsonString(p.commonEventName) + ",";
-  } else {
-    fields += "\"map\":" + std::to_string(p.map) + ",\"map_name\":" + jsonString(p.mapName) + ",";
-    if (p.line == 0) return fields;
-    fields += "\"event\":" + std::to_string(p.event) + ",\"event_name\":" + jsonString(p.eventName) +
-              ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + ",\"page\":" + std::to_string(p.page) +
-              ",";
+  if (!p.common && p.line == 0) {  // a whole map
+    return "\"map\":" + std::to_string(p.map) + ",\"map_name\":" + jsonString(p.mapName) + ",";
   }
-  return fields + "\"line\":" + std::to_string(p.line) + ",";
+  if (p.jsonHead.empty()) {
+    p.jsonHead = p.common ? "\"common_event\":" + std::to_string(p.commonEvent) + ",\"common_event_name\":" +
+                                jsonString(p.commonEventName) + ","
+                          : "\"map\":" + std::to_string(p.map) + ",\"map_name\":" + jsonString(p.mapName) +
+                                ",\"event\":" + std::to_string(p.event) + ",\"event_name\":" + jsonString(p.eventName) +
+                                ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) +
+                                ",\"page\":" + std::to_string(p.page) + ",";
+  }
+  return p.jsonHead + "\"line\":" + std::to_string(p.line) + ",";
 }
 
 std::string jsonFields(const Where& where) {

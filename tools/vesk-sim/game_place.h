@@ -16,6 +16,9 @@ struct GamePlace {
   std::string commonEventName;
   int32_t line = 0;     // from 1, as the editor and the trace box count; 0 for a whole map
   std::string comment;  // lint: the comment's lines joined by CR LF, as the game joins them
+  // The JSON fields before "line", composed once: a run reports many lines of one place. Whoever
+  // changes the fields above it (other than the line) clears it.
+  mutable std::string jsonHead;
 };
 
 struct Where {

@@ -43,6 +43,15 @@ constexpr Keyword kKeywords[] = {
 // Edits (insert, delete, replace) from a to b, or 3 once it is clear there are more than two.
 size_t editsBetween(std::string_view a, std::string_view b) {
   if (a.size() > b.size() + 2 || b.size() > a.size() + 2) return 3;
+  // Each byte one side has beyond the other takes an edit: counted over 32 bins (bytes that share
+  // a bin hide each other, so this never says more than the true count), it settles most other
+  // plugins' names before the table.
+  std::array<int, 32> surplus{};
+  for (char c : a) ++surplus[static_cast<unsigned char>(c) & 31];
+  for (char c : b) --surplus[static_cast<unsigned char>(c) & 31];
+  int more = 0, fewer = 0;
+  for (int n : surplus) (n > 0 ? more : fewer) += n > 0 ? n : -n;
+  if (std::max(more, fewer) > 2) return 3;
   std::array<size_t, 32> row{};  // b is a keyword, and every keyword is shorter than this
   if (b.size() >= row.size()) return 3;
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;

@@ -44,7 +44,7 @@ void Runner::eventCommand(const ScriptLineRecord& line, const LinePosition& at) 
 
 void Runner::playComment(const std::string& text, int32_t lines, const LinePosition& at) {
   const ParsedComment parsed = parseComment(text, record_, game_);
-  warn(commentWarnings(parsed, record_, codepage_, &history_));
+  if (warnings_ != nullptr) warn(commentWarnings(parsed, record_, codepage_, &history_));
   history_.note(record_);
   if (plugin_ == nullptr) return;
 
