@@ -80,7 +80,9 @@ TEST_F(GameRun, ACommonEventRunsThroughThePluginWithItsPlacesTheEnginesArithmeti
     ASSERT_NE(found, std::string::npos) << part << "\n---\n" << run.out;
     at = found;
   }
-  SimRun readable = runSim("run " + dir_ + " common 1");
+  SimRun readable = runSim("run --lines " + dir_ + " common 1");
+  EXPECT_TRUE(has(readable.out, "\n  . common event 1 'Start', line 5: 12330\n")) << readable.out;
+  EXPECT_TRUE(has(readable.out, "\n  . common event 2 'Helper', line 1: 10210\n")) << readable.out;
   EXPECT_TRUE(has(readable.out, "+-- [information] Vesk EventScript Debugger -- common event 2 'Helper', line 1\n"));
   EXPECT_TRUE(has(readable.out, "+-- [ OK ]\n  the game stores 9999999 in Variable[1], not -294967296"));
   EXPECT_TRUE(has(readable.out, "vesk-sim: at the end, switches ON: 3; variables not 0: [1]=9999999\n"));
