@@ -85,6 +85,10 @@ TEST(VeskSimComments, WarnsWhereThePluginWouldReadWhatTheAuthorDidNotWrite) {
       {"event 1 page 1\n@add_variable_watch 12   # the door counter\n",
        "2: warning: 'add_variable_watch' reads its 1st parameter (the variable ID): the game ignores '#thedoorcounter' "
        "in it\n"},
+      {"event 1 page 1\n@add_switch_watch 1, 2, 3\n@clear_switch_watch 5\n",
+       "2: warning: 'add_switch_watch' takes one parameter, this comment gives 3: the plugin reads only the first (write "
+       "one comment per ID)\n" + file +
+       "3: warning: 'clear_switch_watch' takes no parameter, this comment gives 1: the plugin ignores what it gives\n"},
       {"event 1 page 1\n@assert_swich 3, ON, \"x\"\n@Add_Watch 1\n",
        "2: warning: 'assert_swich' is not a plugin command (did you mean 'assert_switch'?): the game passes it on and "
        "nothing happens\n"},

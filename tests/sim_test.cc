@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -83,11 +84,12 @@ TEST(VeskSim, UsageAndPluginProblemsExitTwo) {
       {"SCRIPT --seed", "vesk-sim: --seed needs a whole number"},
       {"--codepage 70000 SCRIPT", "vesk-sim: --codepage takes a code page number from 0 to 65535, not '70000'"},
       {"--codepage 12345 SCRIPT", "vesk-sim: --codepage: no code page 12345 in this system's iconv"},
-      {"--pause -", "vesk-sim: --pause reads Enter from standard input"},
+      {"--pause -", "vesk-sim: --pause reads Enter from standard input, so the script cannot come from it\nusage: "},
       {"/nonexistent/script.vsk", "vesk-sim: /nonexistent/script.vsk: cannot read it: No such file or directory"},
       {VESK_SOURCE_DIR "/examples", "vesk-sim: " VESK_SOURCE_DIR "/examples: it is a directory, not a script"},
-      {"/dev/zero", "vesk-sim: /dev/zero: it is"},  // either too large or not a text: never empty
+      {"/dev/zero", "vesk-sim: /dev/zero: it is not a text: a NUL byte at offset 0\n"},  // at once, not after 64 MiB
       {"--plugin /nonexistent/lib.so SCRIPT", "vesk-sim: cannot load the plugin"},
+      {"--plugin libfake.so SCRIPT", "vesk-sim: cannot load the plugin: libfake.so: no such file\n"},
       {std::string("--plugin ") + VESK_WRONG_VERSION_PLUGIN + " SCRIPT", "has linkVersion 3; this host drives version 2 only"},
   };
   for (const auto& c : cases) {
@@ -95,7 +97,11 @@ TEST(VeskSim, UsageAndPluginProblemsExitTwo) {
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_NE(run.err.find(c.error), std::string::npos) << c.arguments << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.arguments;  // nothing of the script ran
+    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 2) << "two lines, not the whole help: " << run.err;
   }
+  // "--" ends the options: a script may be named like one.
+  SimRun dashed = runSim("--json -- SCRIPT", "event 1 page 1\n@add_switch_watch 1\n");
+  EXPECT_EQ(dashed.status, 0) << dashed.err;
 }
 
 TEST(VeskSim, ScriptErrorsNameTheirLineAndTokenAndNothingRuns) {

@@ -137,6 +137,13 @@ std::vector<std::string> commentWarnings(const ParsedComment& parsed, const Host
   const Keyword* keyword = keywordNamed(parsed.name);
   if (keyword == nullptr) return unknownNameWarnings(parsed.name, codepage);
   const std::string name = std::string("'") + keyword->name + "'";
+  if (parsed.parameters.size() > static_cast<size_t>(keyword->readCount)) {
+    static const char* const kTakes[] = {" takes no parameter", " takes one parameter", "", " takes three parameters"};
+    static const char* const kIgnores[] = {": the plugin ignores what it gives", ": the plugin reads only the first (write one comment per ID)", "",
+                                           ": the plugin ignores the rest"};
+    warnings.push_back(joined({name, kTakes[keyword->readCount], ", this comment gives ",
+                               std::to_string(parsed.parameters.size()), kIgnores[keyword->readCount]}));
+  }
   for (int r = 0; r < keyword->readCount; ++r) {
     const SlotRead& use = keyword->reads[r];
     const HostParameter& slot = record.parameters[use.slot];

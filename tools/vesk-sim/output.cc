@@ -53,6 +53,7 @@ class JsonOutput final : public Output {
                  jsonFields(where).c_str(), a.keyword.c_str(), a.id, expected.c_str(), actual.c_str(),
                  a.held ? "true" : "false", jsonString(message).c_str());
   }
+  void failedUnderBox(const AssertionRecord&) override {}  // the assertion record follows the comment
   void line(const GamePlace& place, int32_t code) override {
     std::string record = "{\"type\":\"line\",";
     if (place.common) {
@@ -123,10 +124,13 @@ class ReadableOutput final : public Output {
 
   void comment(const Where&, const std::string&, bool) override {}
 
-  // Under the plugin's box, what vesk-sim found: the box shows only the author's message.
-  void assertion(const Where&, const AssertionRecord& a, const std::string&) override {
-    if (a.held) return;
+  void assertion(const Where&, const AssertionRecord&, const std::string&) override {}
+
+  // Under the plugin's box, while it waits, what vesk-sim found: the box shows only the author's
+  // message.
+  void failedUnderBox(const AssertionRecord& a) override {
     std::fprintf(out_, "  expected %s, the game holds %s\n", printable(a.expected).c_str(), a.actual.c_str());
+    std::fflush(out_);
   }
 
   void line(const GamePlace& place, int32_t code) override {

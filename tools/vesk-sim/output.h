@@ -24,6 +24,8 @@ class Output {
   // The comment's name as the host stored it, and what onComment returned (false: the plugin's).
   virtual void comment(const Where& where, const std::string& name, bool result) = 0;
   virtual void assertion(const Where& where, const AssertionRecord& record, const std::string& message) = 0;
+  // A failed assertion's box has just been shown and the game waits on it: what vesk-sim found.
+  virtual void failedUnderBox(const AssertionRecord& record) = 0;
   // A line of the game's scripts about to run (--lines).
   virtual void line(const GamePlace& place, int32_t code) = 0;
   // Where the trace box predicted `predicted` for a variable and the engine stores `stored`.

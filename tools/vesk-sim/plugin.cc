@@ -9,7 +9,10 @@
 namespace vesk::sim {
 
 std::variant<Plugin, std::string> loadPlugin(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A name without a slash is a file here, not a library for the loader to search for.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  if (access(file.c_str(), F_OK) != 0) return "cannot load the plugin: " + path + ": no such file";
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
     return std::string("cannot load the plugin: ") + (why ? why : path);

@@ -30,7 +30,10 @@ void Runner::showBox(const char* caption, const char* text, uint32_t style) {
   ++result_.boxes;
   if (style == kErrorStyle) ++errorBoxes_;
   if (std::strcmp(caption, kTraceCaption) == 0) traceShown_ = true;
-  if (output_) output_->box(where_, codepage_.toUtf8(caption), codepage_.toUtf8(text), style);
+  if (output_) {
+    output_->box(where_, codepage_.toUtf8(caption), codepage_.toUtf8(text), style);
+    if (style == kErrorStyle && pendingAssertion_ && !pendingAssertion_->held) output_->failedUnderBox(*pendingAssertion_);
+  }
   if (afterBox_) afterBox_();
 }
 
@@ -52,8 +55,10 @@ void Runner::playComment(const std::string& text, int32_t lines, const LinePosit
   const auto assertion = assertionRecord(record_, game_);
   const int errorBoxesBefore = errorBoxes_;
   int32_t next = at.lineId + lines;
+  pendingAssertion_ = assertion ? &*assertion : nullptr;
   const bool result =
       plugin_->onComment(text.c_str(), asPluginRecord(record_), nullptr, nullptr, at.eventId, at.pageId, at.lineId, &next);
+  pendingAssertion_ = nullptr;
   if (output_) output_->comment(where_, codepage_.toUtf8(parsed.name), result);
   if (!assertion) return;
   const bool boxShown = errorBoxes_ > errorBoxesBefore;

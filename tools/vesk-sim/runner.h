@@ -120,6 +120,7 @@ class Runner final : public InterpreterHost {
   std::map<std::pair<int32_t, int32_t>, GamePlace> places_;
   bool traceShown_ = false;  // the current line brought a trace box
   std::optional<TracePrediction> prediction_;
+  const AssertionRecord* pendingAssertion_ = nullptr;  // vesk-sim's view of the comment the plugin is given
   int errorBoxes_ = 0;
   RunResult result_;
 };

@@ -28,6 +28,12 @@ std::optional<std::string> readScriptFile(const std::string& path, std::string& 
   }
   for (;;) {
     const size_t got = std::fread(buffer, 1, sizeof buffer, in);
+    // A NUL byte says at once that this is no text: /dev/zero is not read for 64 MiB.
+    if (const void* nul = std::memchr(buffer, '\0', got)) {
+      problem = "it is not a text: a NUL byte at offset " +
+                std::to_string(text.size() + static_cast<size_t>(static_cast<const char*>(nul) - buffer));
+      break;
+    }
     if (text.size() + got > kMaxScriptBytes) {
       problem = "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB, more than any script";
       break;
@@ -39,10 +45,6 @@ std::optional<std::string> readScriptFile(const std::string& path, std::string& 
     }
   }
   if (in != stdin) std::fclose(in);
-  if (!problem) {
-    const size_t nul = text.find('\0');
-    if (nul != std::string::npos) problem = "it is not a text: a NUL byte at offset " + std::to_string(nul);
-  }
   return problem;
 }
 
