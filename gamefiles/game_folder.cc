@@ -1,14 +1,11 @@
 // Listing a game folder.
 #include "gamefiles/game_folder.h"
 
-#include <dirent.h>
-
-#include <cerrno>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "gamefiles/chunk_reader.h"
+#include "gamefiles/file_access.h"
 #include "gamefiles/map_tree.h"
 
 namespace vesk::gamefiles {
@@ -30,11 +27,11 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 }  // namespace
 
 GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
-  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), &closedir);
-  if (!listing) throw GameFileError(dir, 0, std::string("cannot list the game folder: ") + std::strerror(errno));
+  std::vector<std::string> names;
+  std::string why;
+  if (!listFolder(dir, names, why)) throw GameFileError(dir, 0, "cannot list the game folder: " + why);
   std::vector<std::string> databases, trees;
-  while (const dirent* entry = readdir(listing.get())) {
-    const std::string name = entry->d_name;
+  for (const std::string& name : names) {
     const std::string lower = lowered(name);
     filesByLowerName_[lower] = name;
     if (endsWith(lower, ".ldb")) databases.push_back(name);

@@ -40,10 +40,9 @@ GameView chooseGameView() noexcept {
   if (table != nullptr && table->structSize >= sizeof(VeskHostTable)) {
     static TableGame game(*table);
     setHostGame(&game);
-#ifndef _WIN32
-    // On Windows every box is a real MessageBoxA; elsewhere the host shows them.
+    // A host that offers a box function shows the boxes (vesk-sim, here and on Windows); one that
+    // does not gets real MessageBoxA boxes on Windows, as the engine does, and none elsewhere.
     if (table->showBox) setPresenter(table->showBox, table->context);
-#endif
     return GameView::kHostTable;
   }
   if (runsInEngineRuntime()) {

@@ -1,5 +1,5 @@
-// The C table through which a host process offers its game (and, off Windows, its message
-// box) to a plugin it loaded, and the plugin's reading of it.
+// The C table through which a host process offers its game (and, if it shows them itself, its
+// message boxes) to a plugin it loaded, and the plugin's reading of it.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,7 @@ struct VeskHostTable {
   const char* (*mapEventName)(void* context, int32_t id, size_t* length);
   const char* (*itemName)(void* context, int32_t id, size_t* length);
   const char* (*heroName)(void* context, int32_t id, size_t* length);
+  // Null: the plugin shows real MessageBoxA boxes on Windows, and none elsewhere.
   void (*showBox)(void* context, const char* caption, const char* text, uint32_t style);
 };
 }

@@ -20,10 +20,15 @@ void fillHostTable(VeskHostTable& table, HostTableContext& context) {
   table.mapEventName = [](void* c, int32_t id, size_t* n) { return giveName(contextOf(c).game->mapEventName(id), n); };
   table.itemName = [](void* c, int32_t id, size_t* n) { return giveName(contextOf(c).game->itemName(id), n); };
   table.heroName = [](void* c, int32_t id, size_t* n) { return giveName(contextOf(c).game->heroName(id), n); };
-  table.showBox = [](void* c, const char* caption, const char* text, uint32_t style) {
-    HostTableContext& hc = contextOf(c);
-    if (hc.present) hc.present(hc.presentContext, caption, text, style);
-  };
+  // Without a presenter the table offers no box function: on Windows the plugin then shows real
+  // message boxes (the Wine test host wants them), elsewhere none.
+  table.showBox = nullptr;
+  if (context.present != nullptr) {
+    table.showBox = [](void* c, const char* caption, const char* text, uint32_t style) {
+      HostTableContext& hc = contextOf(c);
+      hc.present(hc.presentContext, caption, text, style);
+    };
+  }
 }
 
 }  // namespace vesk

@@ -10,7 +10,7 @@ namespace vesk {
 // The host's side: what its table's functions reach.
 struct HostTableContext {
   HostGame* game;  // never null
-  PresentBox present;  // may be null: boxes are dropped
+  PresentBox present;  // may be null: no box function (real boxes on Windows, none elsewhere)
   void* presentContext;
 };
 

@@ -37,10 +37,12 @@ void setPresenter(PresentBox present, void* context) {
 }
 
 void showBox(const char* caption, const std::string& text, BoxIcon icon) {
+  if (gPresent) {  // a host that shows boxes itself (vesk-sim): never in the engine
+    gPresent(gPresentContext, caption, text.c_str(), boxStyle(icon));
+    return;
+  }
 #ifdef _WIN32
   MessageBoxA(nullptr, text.c_str(), caption, MB_OK | boxStyle(icon));
-#else
-  if (gPresent) gPresent(gPresentContext, caption, text.c_str(), boxStyle(icon));
 #endif
 }
 

@@ -1,7 +1,7 @@
-// The game's ANSI code page: scripts are written in UTF-8, the plugin sees the game's bytes.
+// The game's ANSI code page: scripts are written in UTF-8, the plugin sees the game's bytes. The
+// conversion is the platform's own: the C library's iconv, or on Windows the system's code page
+// functions.
 #pragma once
-
-#include <iconv.h>
 
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@ namespace vesk::sim {
 class Codepage {
  public:
   // Windows code page `number` (1252, 932, 1251, ...); 65001 is UTF-8 itself. Throws
-  // std::invalid_argument when the C library's iconv knows no such code page.
+  // std::invalid_argument when the platform knows no such code page.
   explicit Codepage(int number);
   ~Codepage();
   Codepage(const Codepage&) = delete;
@@ -29,8 +29,12 @@ class Codepage {
 
  private:
   int number_;
-  iconv_t toGame_ = nullptr;  // both null for UTF-8, which needs no conversion
-  iconv_t fromGame_ = nullptr;
+  void* toGame_ = nullptr;  // the platform's converters: both null for UTF-8, and on Windows
+  void* fromGame_ = nullptr;
 };
+
+// The code page a game made on this system most likely uses: on Windows the system's ANSI code
+// page, which the game itself runs in; elsewhere 1252.
+int defaultCodepage();
 
 }  // namespace vesk::sim

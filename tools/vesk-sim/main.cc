@@ -1,7 +1,5 @@
 // vesk-sim: plays an event script through the built plugin without the game, prints every
-// message box, and exits 1 when an assertion failed.
-#include <unistd.h>
-
+// message box, and exits 1 when an assertion failed; lints and runs the author's game.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,6 +10,7 @@
 #include "hostsim/host_table_filling.h"
 #include "hostsim/stand_in_game.h"
 #include "gamefiles/chunk_reader.h"
+#include "gamefiles/file_access.h"
 #include "tools/vesk-sim/codepage.h"
 #include "tools/vesk-sim/game_lint.h"
 #include "tools/vesk-sim/lint_output.h"
@@ -23,8 +22,14 @@
 #include "tools/vesk-sim/script_file.h"
 #include "tools/vesk-sim/script_text.h"
 
+#include "tools/vesk-sim/console.h"
+
 // The game this process offers to the plugin it loads; the only symbol it exports.
+#ifdef _WIN32
+extern "C" __declspec(dllexport) VeskHostTable veskHostTable;
+#else
 extern "C" __attribute__((visibility("default"))) VeskHostTable veskHostTable;
+#endif
 VeskHostTable veskHostTable{};
 
 namespace {
@@ -42,7 +47,8 @@ const char kUsage[] =
     "game's own event scripts as the engine's interpreter does.\n"
     "  --json        one JSON object per line: warning, box, comment, assertion, error, summary\n"
     "  --strict      any warning is an error: exit 2 before anything runs\n"
-    "  --codepage N  the game's ANSI code page (default 1252); the script is UTF-8\n"
+    "  --codepage N  the game's ANSI code page (default: on Windows the system's, else 1252);\n"
+    "                the script is UTF-8\n"
     "  --game DIR    the author's game folder: names (and scripts) come from its files\n"
     "  --save FILE   start from a save file's switches, variables and map\n"
     "  --pause       wait for Enter after each box, as the game waits for OK\n"
@@ -64,7 +70,7 @@ const char kUsageHint[] =
 struct Options {
   bool json = false, pause = false, strict = false;
   uint64_t seed = 0;
-  int codepage = 1252;
+  int codepage = vesk::sim::defaultCodepage();
   std::string plugin, game, save;
   std::string command;                // "" plays a script; "lint"; "run"
   bool lines = false;
@@ -218,7 +224,7 @@ int run(int argc, char** argv) {
     if (script != "-" && slash != std::string::npos) gameOptions.baseDir = script.substr(0, slash);
   }
   std::unique_ptr<vesk::sim::Output> output =
-      options.json ? vesk::sim::jsonOutput(stdout) : vesk::sim::readableOutput(stdout, isatty(1) != 0, file);
+      options.json ? vesk::sim::jsonOutput(stdout) : vesk::sim::readableOutput(stdout, vesk::sim::stdoutIsTerminal(), file);
 
   // The check pass: the whole script, with the game alone, before any of it runs.
   std::vector<vesk::sim::Warning> warnings;
@@ -291,7 +297,8 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int guarded(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const std::exception& e) {
@@ -301,3 +308,31 @@ int main(int argc, char** argv) {
   }
   return kUsageOrSetupError;
 }
+}  // namespace
+
+#ifdef _WIN32
+// Arguments arrive as UTF-16 and are handed on as UTF-8, so that any path works. Started from
+// Explorer (a console of its own), with no argument it says how to use it, with a folder dropped on
+// it it lints that game, and either way it waits for a key before its window closes.
+int wmain(int argc, wchar_t** argv) {
+  vesk::sim::prepareConsole();
+  std::vector<std::string> utf8;
+  for (int i = 0; i < argc; ++i) utf8.push_back(vesk::gamefiles::utf8Path(argv[i]));
+  const bool fromExplorer = vesk::sim::ownsItsConsole() && (argc == 1 || (argc == 2 && vesk::sim::isFolder(utf8[1])));
+  if (fromExplorer) {
+    if (argc == 1) {
+      std::fputs(kUsage, stdout);
+      std::fputs("\nTo lint a game, drop its folder on vesk-sim.exe.\n", stdout);
+    } else {
+      utf8.insert(utf8.begin() + 1, "lint");
+    }
+  }
+  std::vector<char*> args;
+  for (std::string& arg : utf8) args.push_back(arg.data());
+  const int status = argc == 1 && fromExplorer ? 0 : guarded(static_cast<int>(args.size()), args.data());
+  if (fromExplorer) vesk::sim::waitForKey();
+  return status;
+}
+#else
+int main(int argc, char** argv) { return guarded(argc, argv); }
+#endif

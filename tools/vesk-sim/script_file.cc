@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gamefiles/file_access.h"
+
 namespace vesk::sim {
 
 std::optional<std::string> readScriptFile(const std::string& path, std::string& text) {
-  std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  std::FILE* in = path == "-" ? stdin : gamefiles::openForReading(path);
   if (in == nullptr) return std::string("cannot read it: ") + std::strerror(errno);
   struct stat about {};
   if (fstat(fileno(in), &about) == 0 && S_ISDIR(about.st_mode)) {

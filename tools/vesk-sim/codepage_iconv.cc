@@ -1,6 +1,8 @@
 // Conversions between UTF-8 and the game's code page through the C library's iconv.
 #include "tools/vesk-sim/codepage.h"
 
+#include <iconv.h>
+
 #include <cerrno>
 #include <stdexcept>
 
@@ -29,7 +31,8 @@ void appendUtf8(std::string& out, uint32_t code) {
 // Runs `from` over the whole text. On a sequence it cannot convert it calls `stuck(rest)`, which
 // returns how many input bytes it consumed (having appended what stands for them).
 template <typename Stuck>
-std::string convert(iconv_t converter, std::string_view text, Stuck stuck) {
+std::string convert(void* handle, std::string_view text, Stuck stuck) {
+  auto converter = static_cast<iconv_t>(handle);
   std::string out;
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
   char* in = const_cast<char*>(text.data());
@@ -66,9 +69,11 @@ Codepage::Codepage(int number) : number_(number) {
 }
 
 Codepage::~Codepage() {
-  if (toGame_) iconv_close(toGame_);
-  if (fromGame_) iconv_close(fromGame_);
+  if (toGame_) iconv_close(static_cast<iconv_t>(toGame_));
+  if (fromGame_) iconv_close(static_cast<iconv_t>(fromGame_));
 }
+
+int defaultCodepage() { return 1252; }
 
 std::string Codepage::fromUtf8(std::string_view text) const {
   if (number_ == kUtf8) {

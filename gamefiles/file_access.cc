@@ -1,0 +1,96 @@
+// Opening, examining and listing files by UTF-8 paths.
+#include "gamefiles/file_access.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+
+#include <memory>
+#endif
+
+namespace vesk::gamefiles {
+
+#ifdef _WIN32
+std::wstring widePath(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
+  return out;
+}
+
+std::string utf8Path(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), length, nullptr, nullptr);
+  }
+  return out;
+}
+
+std::FILE* openForReading(const std::string& path) { return _wfopen(widePath(path).c_str(), L"rb"); }
+
+PathInfo pathInfo(const std::string& path) {
+  PathInfo info;
+  struct _stat64 about {};
+  if (_wstat64(widePath(path).c_str(), &about) != 0) {
+    info.error = errno;
+    return info;
+  }
+  info.exists = true;
+  info.regular = (about.st_mode & _S_IFMT) == _S_IFREG;
+  info.directory = (about.st_mode & _S_IFMT) == _S_IFDIR;
+  info.size = static_cast<uint64_t>(about.st_size);
+  return info;
+}
+
+bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((widePath(path) + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    why = GetLastError() == ERROR_PATH_NOT_FOUND || GetLastError() == ERROR_FILE_NOT_FOUND ? "No such file or directory"
+                                                                                         : "it cannot be listed";
+    return false;
+  }
+  do {
+    names.push_back(utf8Path(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return true;
+}
+#else
+std::FILE* openForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+
+PathInfo pathInfo(const std::string& path) {
+  PathInfo info;
+  struct stat about {};
+  if (stat(path.c_str(), &about) != 0) {
+    info.error = errno;
+    return info;
+  }
+  info.exists = true;
+  info.regular = S_ISREG(about.st_mode);
+  info.directory = S_ISDIR(about.st_mode);
+  info.size = static_cast<uint64_t>(about.st_size);
+  return info;
+}
+
+bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(path.c_str()), &closedir);
+  if (!listing) {
+    why = std::strerror(errno);
+    return false;
+  }
+  while (const dirent* entry = readdir(listing.get())) names.emplace_back(entry->d_name);
+  return true;
+}
+#endif
+
+}  // namespace vesk::gamefiles
