@@ -1,8 +1,10 @@
-# Builds the 32-bit Windows DLL in a sub-build with the MinGW toolchain, so that one native
-# build produces both the native library and the product, and the tests can inspect the latter.
+# Builds the 32-bit Windows DLL and vesk-sim.exe in a sub-build with the MinGW toolchain, so that
+# one native build produces both the native library and the product, and the tests can inspect
+# the latter.
 find_program(VESK_MINGW_CXX i686-w64-mingw32-g++)
 set(VESK_DLL_DIR ${CMAKE_BINARY_DIR}/dll)
 set(VESK_DLL_PATH ${VESK_DLL_DIR}/VeskDebug.dll)
+set(VESK_SIM_EXE_PATH ${VESK_DLL_DIR}/vesk-sim.exe)
 if(VESK_MINGW_CXX)
   include(ExternalProject)
   ExternalProject_Add(vesk_dll
@@ -13,8 +15,9 @@ if(VESK_MINGW_CXX)
       -DCMAKE_BUILD_TYPE=Release
       -DVESK_BUILD_TESTS=OFF
       -DVESK_BUILD_DLL=OFF
+      -DVESK_BUILD_SIM=ON
       -DVESK_WERROR=${VESK_WERROR}
-    BUILD_BYPRODUCTS ${VESK_DLL_PATH}
+    BUILD_BYPRODUCTS ${VESK_DLL_PATH} ${VESK_SIM_EXE_PATH}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 else()

@@ -28,6 +28,8 @@ else
   need import imagemagick
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+  need zip zip
+  need unzip unzip
 fi
 for extra in "$@"; do missing+=("$extra"); done
 

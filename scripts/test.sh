@@ -2,7 +2,8 @@
 # Every test: installs what is missing, builds the native library, the simulator and the DLL,
 # runs the whole suite, runs it again as 32-bit code under qemu-i386 and again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target for a short, bounded
-# time on its corpus, and plays the 64-bit Windows build under wine64 with real message boxes.
+# time on its corpus, plays the 64-bit Windows build under wine64 with real message boxes, runs
+# vesk-sim.exe under wine64 against the Linux build, and builds the release archives twice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,8 +50,19 @@ for target in callbacks script engine database maptree map save; do
   rm -rf "$work"
   passed=$((passed + 1))
 done
+# Adds the count of a closing "N passed, 0 failed" line to the total.
+count_plain() { passed=$((passed + $(tr -d '\r' < "$1" | sed -n 's/^\([0-9]*\) passed, 0 failed$/\1/p' | tail -n 1))); }
+
 echo "== the Windows path under wine64: real DLL loading, real message boxes"
 tests/wine/run.sh | tee "$log"
-passed=$((passed + $(tr -d '\r' < "$log" | sed -n 's/^\([0-9]*\) passed, 0 failed$/\1/p')))
+count_plain "$log"
+
+echo "== vesk-sim.exe under wine64, against the Linux build byte for byte"
+tests/wine/sim.sh build/native/vesk-sim build/native/bench/make_game | tee "$log"
+count_plain "$log"
+
+echo "== the release archives, built twice from empty build folders"
+tests/package_test.sh | tee "$log"
+count_plain "$log"
 
 echo "all tests: $passed passed, 0 failed"

@@ -12,10 +12,11 @@
 namespace vesk::testing {
 namespace {
 
-std::vector<uint8_t> readDll() {
-  std::ifstream in(VESK_DLL_PATH, std::ios::binary);
+std::vector<uint8_t> readFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
+std::vector<uint8_t> readDll() { return readFile(VESK_DLL_PATH); }
 
 std::string joined(const std::vector<std::string>& problems) {
   std::string all;
@@ -68,6 +69,15 @@ TEST(Dll, TheCheckerNamesEachBrokenFact) {
   EXPECT_EQ(joined(checkPluginDll({'M', 'Z'})), "not a PE file: no MZ header\n");
   std::vector<uint8_t> truncated(dll.begin(), dll.begin() + 400);
   EXPECT_FALSE(checkPluginDll(truncated).empty());
+}
+
+TEST(SimulatorExe, IsA32BitProgramExportingItsGameTableWithNoRuntimeToShip) {
+  std::vector<uint8_t> exe = readFile(VESK_SIM_EXE_PATH);
+  ASSERT_FALSE(exe.empty()) << VESK_SIM_EXE_PATH << " is missing: the cross build did not produce it";
+  EXPECT_TRUE(checkImage(exe, ImageKind::kSimulatorExe).empty()) << joined(checkImage(exe, ImageKind::kSimulatorExe));
+  // The same checks tell a program from the plugin.
+  EXPECT_NE(joined(checkPluginDll(exe)).find("the file is not a DLL"), std::string::npos);
+  EXPECT_NE(joined(checkImage(readDll(), ImageKind::kSimulatorExe)).find("not an executable program"), std::string::npos);
 }
 
 }  // namespace

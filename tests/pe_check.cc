@@ -76,7 +76,8 @@ bool isSystemDll(std::string name) {
 
 }  // namespace
 
-std::vector<std::string> checkPluginDll(const std::vector<uint8_t>& file) {
+std::vector<std::string> checkImage(const std::vector<uint8_t>& file, ImageKind kind) {
+  const bool dll = kind == ImageKind::kPluginDll;
   std::vector<std::string> problems;
   PeFile pe(file);
   auto fail = [&](std::string why) {
@@ -93,7 +94,8 @@ std::vector<std::string> checkPluginDll(const std::vector<uint8_t>& file) {
        characteristics = pe.u16(coff + 18);
   if (!machine || !sectionCount || !optionalSize || !characteristics) return fail("truncated COFF header");
   if (*machine != 0x14c) problems.push_back("machine is not i386 (0x14c)");
-  if ((*characteristics & 0x2000) == 0) problems.push_back("the file is not a DLL");
+  if (dll && (*characteristics & 0x2000) == 0) problems.push_back("the file is not a DLL");
+  if (!dll && (*characteristics & 0x2002) != 0x0002) problems.push_back("the file is not an executable program");
   // A link time stamp would make every build a different file.
   if (pe.u32(coff + 4).value_or(1) != 0) problems.push_back("the COFF header carries a link time stamp");
   const uint64_t optional = coff + 20;
@@ -134,13 +136,17 @@ std::vector<std::string> checkPluginDll(const std::vector<uint8_t>& file) {
     }
   }
   std::sort(exported.begin(), exported.end());
-  const std::vector<std::string> wanted = {"linkVersion", "onComment", "onEventCommand"};
+  const std::vector<std::string> wanted = dll ? std::vector<std::string>{"linkVersion", "onComment", "onEventCommand"}
+                                              : std::vector<std::string>{"veskHostTable"};
   if (exported != wanted) {
-    std::string list;
+    std::string list, want;
     for (const auto& name : exported) list += (list.empty() ? "" : ", ") + name;
-    problems.push_back("exports are [" + list + "], not exactly [linkVersion, onComment, onEventCommand]");
+    for (const auto& name : wanted) want += (want.empty() ? "" : ", ") + name;
+    problems.push_back("exports are [" + list + "], not exactly [" + want + "]");
   }
-  if (!linkVersionRva) {
+  if (!dll) {
+    // The program's exports are its game table, found by the plugin at load: nothing more to check.
+  } else if (!linkVersionRva) {
     problems.push_back("linkVersion's address cannot be found");
   } else {
     auto value = pe.u32AtRva(*linkVersionRva);
