@@ -77,7 +77,7 @@ TEST(VeskSimLint, EveryWarningSaysWhereTheAuthorFindsItAndQuotesTheComment) {
             "    '@assert_variable V3, 1'\n"
             "map 2 'Lost': warning: the map tree lists this map, but its file Map0002.lmu is missing: its events were "
             "not checked\n"
-            "vesk-sim lint: 1 map files, 1 map events, 2 pages, 1 common events, 11 commands, 9 comments (7 beginning "
+            "vesk-sim lint: 1 map file, 1 map event, 2 pages, 1 common event, 11 commands, 9 comments (7 beginning "
             "with @): 7 warnings\n");
 
   SimRun json = runSim("lint --json " + dir);

@@ -28,13 +28,15 @@ class ReadableLint final : public LintReport {
   }
   void error(const gamefiles::GameFileError& e) override { printError(err_, e); }
   void summary(const LintSummary& s) override {
-    std::fprintf(out_,
-                 "vesk-sim lint: %lld map files, %lld map events, %lld pages, %lld common events, %lld commands, "
-                 "%lld comments (%lld beginning with @): %lld warning%s\n",
-                 static_cast<long long>(s.maps), static_cast<long long>(s.mapEvents), static_cast<long long>(s.pages),
-                 static_cast<long long>(s.commonEvents), static_cast<long long>(s.commands),
-                 static_cast<long long>(s.comments), static_cast<long long>(s.pluginComments),
-                 static_cast<long long>(s.warnings), s.warnings == 1 ? "" : "s");
+    std::string text = "vesk-sim lint: " + counted(s.maps, "map file") + ", " + counted(s.mapEvents, "map event") + ", " +
+                       counted(s.pages, "page") + ", " + counted(s.commonEvents, "common event") + ", " +
+                       counted(s.commands, "command") + ", " + counted(s.comments, "comment") + " (" +
+                       std::to_string(s.pluginComments) + " beginning with @): " + counted(s.warnings, "warning") + "\n";
+    std::fputs(text.c_str(), out_);
+  }
+
+  static std::string counted(int64_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
   }
 
  private:

@@ -220,7 +220,11 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "vesk-sim: %s: %s\n", file.c_str(), why->c_str());
       return kUsageOrSetupError;
     }
+#ifdef _WIN32
+    const size_t slash = script.find_last_of("/\\");
+#else
     const size_t slash = script.rfind('/');
+#endif
     if (script != "-" && slash != std::string::npos) gameOptions.baseDir = script.substr(0, slash);
   }
   std::unique_ptr<vesk::sim::Output> output =

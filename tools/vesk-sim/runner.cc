@@ -143,7 +143,9 @@ void Runner::assumed(const LinePosition& at, const std::string& what) {
 }
 
 std::string Runner::resolved(const std::string& path) const {
-  if (path.empty() || path[0] == '/' || gameOptions_.baseDir.empty()) return path;
+  // Absolute: "/x", and on Windows also "\\x" and "C:..." (which Windows resolves itself).
+  const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
+  if (path.empty() || absolute || gameOptions_.baseDir.empty()) return path;
   return gameOptions_.baseDir + "/" + path;
 }
 
