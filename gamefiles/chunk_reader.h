@@ -99,23 +99,30 @@ void forEachChunk(ByteReader& reader, bool terminated, Each each) {
   }
 }
 
-// A record list: a count, then each record's ID and its 0-terminated chunk list. Calls
-// each(id, reader) with the reader at the record's chunk list, which `each` must read to its end
-// (forEachChunk with terminated = true). The records must fill the payload exactly.
+// A record list at the reader's position: a count, then each record's ID and its 0-terminated
+// chunk list. Calls each(id, reader) with the reader at the record's chunk list, which `each` must
+// read to its end (forEachChunk with terminated = true); leaves the reader after the last record.
 template <typename Each>
-void forEachRecord(ByteReader payload, Each each) {
-  if (payload.atEnd()) return;  // an empty payload: no records
-  const size_t start = payload.offset();
-  const uint32_t count = payload.varint();
+void readRecords(ByteReader& reader, Each each) {
+  const size_t start = reader.offset();
+  const uint32_t count = reader.varint();
   // Every record takes at least two bytes (its ID and the closing 0).
-  if (count > payload.remaining() / 2) {
-    payload.failAt(start, "a list of " + std::to_string(count) + " records cannot fit in " +
-                              std::to_string(payload.remaining()) + " bytes");
+  if (count > reader.remaining() / 2) {
+    reader.failAt(start, "a list of " + std::to_string(count) + " records cannot fit in " +
+                             std::to_string(reader.remaining()) + " bytes");
   }
   for (uint32_t i = 0; i < count; ++i) {
-    const int32_t id = payload.signedVarint();
-    each(id, payload);
+    const int32_t id = reader.signedVarint();
+    each(id, reader);
   }
+}
+
+// A chunk whose payload is a record list, which the records must fill exactly; an empty payload
+// holds none.
+template <typename Each>
+void forEachRecord(ByteReader payload, Each each) {
+  if (payload.atEnd()) return;
+  readRecords(payload, each);
   if (!payload.atEnd()) payload.fail(std::to_string(payload.remaining()) + " bytes follow the last record");
 }
 

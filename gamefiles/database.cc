@@ -45,16 +45,9 @@ void readCommonEvents(ByteReader& payload, std::vector<CommonEvent>& events) {
 
 }  // namespace
 
-const CommonEvent* Database::commonEvent(int32_t id) const {
-  for (const CommonEvent& event : commonEvents) {
-    if (event.id == id) return &event;
-  }
-  return nullptr;
-}
+const CommonEvent* Database::commonEvent(int32_t id) const { return findById(commonEvents, id); }
 
-CommandList Database::commands(const CommonEvent& event) const {
-  return withFileName(path, [&] { return decodeCommandList(bytes, event.commands); });
-}
+CommandList Database::commands(const CommonEvent& event) const { return decodeIn(path, bytes, event.commands); }
 
 Database parseDatabase(std::string path, std::string bytes) {
   Database db;

@@ -1,9 +1,12 @@
 // Reading one game file's bytes, bounded, with errors that name the file.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gamefiles/chunk_reader.h"
+#include "gamefiles/command_list.h"
 
 namespace vesk::gamefiles {
 
@@ -22,6 +25,20 @@ auto withFileName(const std::string& path, Parse parse) -> decltype(parse()) {
   } catch (const FormatError& e) {
     throw GameFileError(path, e.offset, e.reason);
   }
+}
+
+// The record with `id` among records kept in file order, or null.
+template <typename Record>
+const Record* findById(const std::vector<Record>& records, int32_t id) {
+  for (const Record& record : records) {
+    if (record.id == id) return &record;
+  }
+  return nullptr;
+}
+
+// The script stored at `span` of a file's bytes; a malformed one throws GameFileError naming `path`.
+inline CommandList decodeIn(const std::string& path, std::string_view bytes, Span span) {
+  return withFileName(path, [&] { return decodeCommandList(bytes, span); });
 }
 
 }  // namespace vesk::gamefiles

@@ -8,12 +8,7 @@
 
 namespace vesk::gamefiles {
 
-const MapTreeEntry* MapTree::entry(int32_t id) const {
-  for (const MapTreeEntry& e : entries) {
-    if (e.id == id) return &e;
-  }
-  return nullptr;
-}
+const MapTreeEntry* MapTree::entry(int32_t id) const { return findById(entries, id); }
 
 MapTree parseMapTree(const std::string& path, std::string_view bytes) {
   MapTree tree;
@@ -22,16 +17,10 @@ MapTree parseMapTree(const std::string& path, std::string_view bytes) {
     expectHeader(reader, "LcfMapTree");
     // Not one chunk list: a record list without a chunk around it, the display order, the
     // selected entry, then the start positions.
-    const size_t listStart = reader.offset();
-    const uint32_t count = reader.varint();
-    if (count > reader.remaining() / 2) {
-      reader.failAt(listStart, "a list of " + std::to_string(count) + " maps cannot fit in " +
-                                   std::to_string(reader.remaining()) + " bytes");
-    }
-    for (uint32_t i = 0; i < count; ++i) {
+    readRecords(reader, [&](int32_t id, ByteReader& record) {
       MapTreeEntry entry;
-      entry.id = reader.signedVarint();
-      forEachChunk(reader, true, [&](uint32_t chunk, ByteReader& value) {
+      entry.id = id;
+      forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
         switch (chunk) {
           case 0x01: entry.name = textValue(value); break;
           case 0x02: entry.parent = intValue(value); break;
@@ -40,7 +29,7 @@ MapTree parseMapTree(const std::string& path, std::string_view bytes) {
         }
       });
       tree.entries.push_back(std::move(entry));
-    }
+    });
     const size_t orderStart = reader.offset();
     const uint32_t ordered = reader.varint();
     if (ordered > reader.remaining()) {

@@ -49,23 +49,11 @@ std::vector<EventPage> readPages(ByteReader& payload) {
 
 }  // namespace
 
-const EventPage* MapEvent::page(int32_t pageId) const {
-  for (const EventPage& p : pages) {
-    if (p.id == pageId) return &p;
-  }
-  return nullptr;
-}
+const EventPage* MapEvent::page(int32_t pageId) const { return findById(pages, pageId); }
 
-const MapEvent* MapUnit::event(int32_t id) const {
-  for (const MapEvent& e : events) {
-    if (e.id == id) return &e;
-  }
-  return nullptr;
-}
+const MapEvent* MapUnit::event(int32_t id) const { return findById(events, id); }
 
-CommandList MapUnit::commands(const EventPage& page) const {
-  return withFileName(path, [&] { return decodeCommandList(bytes, page.commands); });
-}
+CommandList MapUnit::commands(const EventPage& page) const { return decodeIn(path, bytes, page.commands); }
 
 MapUnit parseMapUnit(std::string path, std::string bytes) {
   MapUnit map;
