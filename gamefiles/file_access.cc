@@ -88,7 +88,12 @@ bool listFolder(const std::string& path, std::vector<std::string>& names, std::s
     why = std::strerror(errno);
     return false;
   }
+  errno = 0;
   while (const dirent* entry = readdir(listing.get())) names.emplace_back(entry->d_name);
+  if (errno != 0) {  // the listing ended early: a folder read in part is no answer
+    why = std::strerror(errno);
+    return false;
+  }
   return true;
 }
 #endif
