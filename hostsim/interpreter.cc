@@ -105,6 +105,14 @@ struct Interpreter::Frame {
   }
 };
 
+template <typename Decode>
+std::shared_ptr<const CommandList> Interpreter::script(int32_t eventId, int32_t pageId, Decode decode) {
+  // A list called in a loop is decoded once: the map cannot change during a run.
+  auto& cached = scripts_[{eventId, pageId}];
+  if (!cached) cached = std::make_shared<const CommandList>(decode());
+  return cached;
+}
+
 void Interpreter::assume(const Frame& frame, size_t line, const std::string& what) {
   const int64_t key = static_cast<int64_t>(frame.eventId) * 1000 + frame.pageId;
   for (const auto& seen : assumedLines_) {
@@ -163,7 +171,7 @@ void Interpreter::runCommonEvent(int32_t id) {
   const gamefiles::CommonEvent* common = session_.database().commonEvent(id);
   if (common == nullptr) throw InterpreterStop(LinePosition{-id, 0, 0}, "there is no common event " + std::to_string(id));
   Frame frame;
-  frame.list = std::make_shared<const CommandList>(session_.database().commands(*common));
+  frame.list = script(-id, 0, [&] { return session_.database().commands(*common); });
   frame.eventId = -id;
   frame.name = "common event " + std::to_string(id);
   run(frame, 1);
@@ -185,7 +193,7 @@ void Interpreter::runMapEvent(int32_t eventId, int32_t page) {
                                                               " has no page " + std::to_string(page));
   }
   Frame frame;
-  frame.list = std::make_shared<const CommandList>(map->commands(*found));
+  frame.list = script(eventId, page, [&] { return map->commands(*found); });
   frame.eventId = eventId;
   frame.pageId = page;
   frame.thisEvent = eventId;
@@ -206,7 +214,7 @@ void Interpreter::call(Frame& caller, size_t line, int32_t depth) {
     if (common == nullptr) {
       stop(caller, line, "calls common event " + std::to_string(id) + ", which does not exist: the game ends here with an error");
     }
-    callee.list = std::make_shared<const CommandList>(session_.database().commands(*common));
+    callee.list = script(-id, 0, [&] { return session_.database().commands(*common); });
     callee.eventId = -id;
     callee.name = "common event " + std::to_string(id);
   } else if (kind == 1 || kind == 2) {
@@ -227,7 +235,7 @@ void Interpreter::call(Frame& caller, size_t line, int32_t depth) {
       stop(caller, line, "calls page " + std::to_string(page) + " of event " + std::to_string(eventId) +
                              ", which it does not have: the game ends here with an error");
     }
-    callee.list = std::make_shared<const CommandList>(map->commands(*found));
+    callee.list = script(eventId, page, [&] { return map->commands(*found); });
     callee.eventId = eventId;
     callee.pageId = page;
     callee.thisEvent = eventId;

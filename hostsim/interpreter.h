@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -88,6 +89,8 @@ class Interpreter {
   void choose(Frame& frame, size_t line);
   void inputNumber(Frame& frame, size_t line);
   void assume(const Frame& frame, size_t line, const std::string& what);
+  template <typename Decode>
+  std::shared_ptr<const gamefiles::CommandList> script(int32_t eventId, int32_t pageId, Decode decode);
   [[noreturn]] void stop(const Frame& frame, size_t line, const std::string& why);
 
   GameSession& session_;
@@ -99,6 +102,7 @@ class Interpreter {
   int64_t executed_ = 0;
   bool ended_ = false;  // game over or return to title: nothing more runs
   std::vector<std::pair<int64_t, int64_t>> assumedLines_;  // (list key, line) warned once
+  std::map<std::pair<int32_t, int32_t>, std::shared_ptr<const gamefiles::CommandList>> scripts_;
 };
 
 }  // namespace vesk
