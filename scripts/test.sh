@@ -3,7 +3,8 @@
 # runs the whole suite, runs it again as 32-bit code under qemu-i386 and again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target for a short, bounded
 # time on its corpus, plays the 64-bit Windows build under wine64 with real message boxes, runs
-# vesk-sim.exe under wine64 against the Linux build, and builds the release archives twice.
+# vesk-sim.exe under wine64 against the Linux build, runs the shipped 32-bit files under 32-bit
+# Wine in an emulated 32-bit guest, and builds the release archives twice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,6 +60,10 @@ count_plain "$log"
 
 echo "== vesk-sim.exe under wine64, against the Linux build byte for byte"
 tests/wine/sim.sh build/native/vesk-sim build/native/bench/make_game | tee "$log"
+count_plain "$log"
+
+echo "== the shipped 32-bit DLL and vesk-sim.exe under 32-bit Wine in an emulated 32-bit guest"
+tests/win32/sim.sh build/native/vesk-sim build/native/bench/make_game | tee "$log"
 count_plain "$log"
 
 echo "== the release archives, built twice from empty build folders"

@@ -4,9 +4,10 @@
 # first time and cached outside the clone, keyed by what built it, so later runs only boot it
 # (and a test boot never changes it).
 # Usage: tests/win32/run.sh JOB_DIR
-#   JOB_DIR/job.sh runs inside the guest as root, with JOB_DIR mounted at /share, a virtual X
-#   display and a Wine prefix made ready; its output lands in JOB_DIR/out.txt and its exit status
-#   becomes this script's.
+#   JOB_DIR/job.sh runs inside the guest as root, in a copy of JOB_DIR in the guest's memory, with
+#   a virtual X display and a Wine prefix made ready; what it writes to results/ is copied back
+#   to JOB_DIR/results, its output lands in JOB_DIR/out.txt and its exit status becomes this
+#   script's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 job=$(cd "$1" && pwd)
@@ -25,9 +26,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-key=$( { cat "$0" "$here/guest-init.sh"; echo "$release $mirror $security $guest_packages";
-         dpkg-query -W qemu-system-x86 mmdebstrap 2>/dev/null; } | sha256sum | cut -c1-16)
-cache=$cache_root/$key
 
 build_image() {
   local work
@@ -94,6 +92,12 @@ boot() {
     -virtfs "local,path=$2,mount_tag=share,security_model=none,id=share" > "$2/console.txt" 2>&1 || true
 }
 
+# The cache's key: everything that goes into the image (the steps that build it, the init
+# script, the packages and where they come from, the host's builders), and nothing of the job.
+key=$( { declare -f build_image boot; cat "$here/guest-init.sh"; echo "$release $mirror $security $guest_packages";
+         dpkg-query -W qemu-system-x86 mmdebstrap 2>/dev/null; } | sha256sum | cut -c1-16)
+cache=$cache_root/$key
+
 if [ ! -f "$cache/root.img" ]; then
   echo "win32 guest: building the guest image (about 7 minutes, once per machine) into $cache" >&2
   mkdir -p "$cache_root"
@@ -106,8 +110,17 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=/root/.wine 
 Xvfb :99 -nolisten tcp >/dev/null 2>&1 &
 export DISPLAY=:99
 for i in $(seq 100); do [ -e /tmp/.X11-unix/X99 ] && break; sleep 0.2; done
-cd /share
-sh /share/job-steps.sh
+# Programs run from a copy in the guest's own memory: Wine maps an image from its file, and large
+# images mapped over the 9p share read as zeros past some offset (a 1.2 MB test program faulted).
+# What the steps write to results/ is copied back to the share.
+mkdir -p /tmp/job
+cp -a /share/. /tmp/job/
+rm -f /tmp/job/out.txt /tmp/job/console.txt /tmp/job/status
+cd /tmp/job
+sh ./job-steps.sh
+status=$?
+[ -d /tmp/job/results ] && cp -a /tmp/job/results/. /share/results/
+exit $status
 JOB
 mv "$job/job.sh" "$job/job-steps.sh"
 mv "$job/job-wrapper.sh" "$job/job.sh"

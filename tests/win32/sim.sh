@@ -8,8 +8,8 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-linux_sim=$1
-make_game=$2
+linux_sim=$(realpath "$1")
+make_game=$(realpath "$2")
 cmake --preset win32 > /dev/null && cmake --build --preset win32 -j "$(nproc)" > /dev/null || exit 1
 job=$(mktemp -d)
 trap 'rm -rf "$job"' EXIT

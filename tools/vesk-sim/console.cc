@@ -2,7 +2,6 @@
 #include "tools/vesk-sim/console.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "gamefiles/file_access.h"
 
@@ -37,11 +36,18 @@ bool ownsItsConsole() { return false; }
 
 bool isFolder(const std::string& path) { return gamefiles::pathInfo(path).directory; }
 
+void waitForEnter() {
+  // C stdio, as every other read and write of vesk-sim.
+  int c;
+  do {
+    c = std::getchar();
+  } while (c != '\n' && c != EOF);
+}
+
 void waitForKey() {
   std::fputs("\nPress Enter to close this window.", stdout);
   std::fflush(stdout);
-  std::string ignored;
-  std::getline(std::cin, ignored);
+  waitForEnter();
 }
 
 }  // namespace vesk::sim

@@ -16,6 +16,8 @@ void prepareConsole();
 // when it ends). Elsewhere false.
 bool ownsItsConsole();
 bool isFolder(const std::string& path);
+// Reads standard input up to the end of a line (or of the input).
+void waitForEnter();
 // Waits for Enter, saying so.
 void waitForKey();
 

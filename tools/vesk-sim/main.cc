@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <string>
 
 #include "host/host_table.h"
@@ -275,8 +274,7 @@ int run(int argc, char** argv) {
   }
   auto waitForEnter = [] {
     std::fputs("(Enter closes the box) ", stderr);
-    std::string ignored;
-    std::getline(std::cin, ignored);
+    vesk::sim::waitForEnter();
   };
   const vesk::sim::Plugin& plugin = std::get<vesk::sim::Plugin>(loaded);
   vesk::sim::Runner play(&plugin, game, output.get(), *codepage, options.seed,
