@@ -3,7 +3,9 @@
 # Wine's 32-bit loader in the emulated 32-bit guest (tests/win32/run.sh), beside the Linux build:
 # the tour (and its golden JSON), every vsk block of the README, and a lint and a run of a
 # generated game in a folder with a non-ASCII name must give the same bytes on standard output
-# and standard error, and the same exit status. Prints "N passed, M failed".
+# and standard error, and the same exit status. The DLL also shows its real message boxes to the
+# 32-bit build of the Wine test host, which reads each back and closes it. Prints "N passed, M
+# failed".
 # Usage: tests/win32/sim.sh LINUX_VESK_SIM MAKE_GAME
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -13,7 +15,7 @@ make_game=$(realpath "$2")
 cmake --preset win32 > /dev/null && cmake --build --preset win32 -j "$(nproc)" > /dev/null || exit 1
 job=$(mktemp -d)
 trap 'rm -rf "$job"' EXIT
-cp build/win32/VeskDebug.dll build/win32/vesk-sim.exe examples/tour.vsk "$job/"
+cp build/win32/VeskDebug.dll build/win32/vesk-sim.exe build/win32/wine_host.exe examples/tour.vsk "$job/"
 awk -v dir="$job" '
   /^```vsk$/ { n++; file = dir "/readme" n ".vsk"; inside = 1; next }
   /^```$/ && inside { inside = 0; close(file); next }
@@ -45,9 +47,15 @@ for c in "${cases[@]}"; do
   echo "wine ./vesk-sim.exe$quoted > results/$i.out 2> results/$i.err < /dev/null; echo \$? > results/$i.status" >> "$steps"
 done
 
+# The shipped DLL's real message boxes, through the 32-bit test host: each read back and closed.
+echo "wine ./wine_host.exe VeskDebug.dll > results/host.out 2>&1; echo \$? > results/host.status" >> "$steps"
+
 tests/win32/run.sh "$job" > "$job/guest.log" 2>&1 || { cat "$job/guest.log" >&2; echo "0 passed, 1 failed"; exit 1; }
 passed=0
 failed=0
+if [ "$(cat "$job/results/host.status" 2>/dev/null)" = 0 ]; then passed=$((passed + 1)); else
+  failed=$((failed + 1)); echo "FAILED  the shipped DLL's message boxes in the 32-bit test host:" >&2
+  cat "$job/results/host.out" >&2; fi
 if cmp -s "$job/results/2.out" "$root/tests/golden/tour.jsonl"; then passed=$((passed + 1)); else
   failed=$((failed + 1)); echo "FAILED  tour JSON against tests/golden/tour.jsonl" >&2; fi
 for ((n = 1; n <= i; n++)); do
