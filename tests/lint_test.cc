@@ -165,6 +165,12 @@ TEST(VeskSimGame, AScriptTakesTheGamesNamesAndASavesState) {
     EXPECT_EQ(run.status, 2) << e.script;
     EXPECT_EQ(run.err, scriptPath() + e.error) << e.script;
   }
+
+  // The start map's file missing: the database's names still come; the map is named when needed.
+  unlink((dir + "/Map0001.lmu").c_str());
+  SimRun noStartMap = runSim("--json SCRIPT", "game " + dir + "\n" + trace);
+  EXPECT_TRUE(has(noStartMap.out, "Hero (Brianna) Level")) << noStartMap.err;
+  EXPECT_EQ(runSim("SCRIPT", "game " + dir + "\nmap 1\n").status, 2);
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 

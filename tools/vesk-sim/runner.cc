@@ -159,9 +159,14 @@ void Runner::setName(const SetName& what) {
 void Runner::useGame(const std::string& path) {
   try {
     session_ = std::make_unique<GameSession>(path, game_);
-    session_->currentMap();
   } catch (const gamefiles::GameFileError& e) {
     throw Failure{e.what()};
+  }
+  try {
+    session_->currentMap();  // the start map's event names, when its file can be read
+  } catch (const gamefiles::GameFileError&) {
+    // A start map whose file is missing or broken leaves its events unnamed; a script or call
+    // that needs that map reports the file then.
   }
   places_.clear();
   for (const SetName& name : overrides_) setName(name);
