@@ -35,10 +35,20 @@ std::string utf8Path(const std::wstring& wide) {
   return out;
 }
 
-std::FILE* openForReading(const std::string& path) { return _wfopen(widePath(path).c_str(), L"rb"); }
+std::FILE* openForReading(const std::string& path) {
+  if (path.find('\0') != std::string::npos) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return _wfopen(widePath(path).c_str(), L"rb");
+}
 
 PathInfo pathInfo(const std::string& path) {
   PathInfo info;
+  if (path.find('\0') != std::string::npos) {
+    info.error = EINVAL;
+    return info;
+  }
   struct _stat64 about {};
   if (_wstat64(widePath(path).c_str(), &about) != 0) {
     info.error = errno;
@@ -52,6 +62,10 @@ PathInfo pathInfo(const std::string& path) {
 }
 
 bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  if (path.find('\0') != std::string::npos) {
+    why = std::strerror(EINVAL);
+    return false;
+  }
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((widePath(path) + L"\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -66,10 +80,21 @@ bool listFolder(const std::string& path, std::vector<std::string>& names, std::s
   return true;
 }
 #else
-std::FILE* openForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+// A path holding a NUL byte names no file: the system would read it cut short.
+std::FILE* openForReading(const std::string& path) {
+  if (path.find('\0') != std::string::npos) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return std::fopen(path.c_str(), "rb");
+}
 
 PathInfo pathInfo(const std::string& path) {
   PathInfo info;
+  if (path.find('\0') != std::string::npos) {
+    info.error = EINVAL;
+    return info;
+  }
   struct stat about {};
   if (stat(path.c_str(), &about) != 0) {
     info.error = errno;
@@ -83,6 +108,10 @@ PathInfo pathInfo(const std::string& path) {
 }
 
 bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  if (path.find('\0') != std::string::npos) {
+    why = std::strerror(EINVAL);
+    return false;
+  }
   std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(path.c_str()), &closedir);
   if (!listing) {
     why = std::strerror(errno);

@@ -9,6 +9,7 @@
 
 namespace vesk::gamefiles {
 
+// Every call refuses a path holding a NUL byte (EINVAL): the system would read it cut short.
 // fopen in binary mode; null with errno set when it cannot be opened.
 std::FILE* openForReading(const std::string& path);
 

@@ -139,6 +139,7 @@ TEST(VeskSim, ScriptErrorsNameTheirLineAndTokenAndNothingRuns) {
       {"var[1] = 2\n", 1, "a command must follow an 'event' or 'common' line"},
       {"event 1 page 1\nvar[2] += hero\n", 2, "the constant must be a 32-bit decimal number, not 'hero'"},
       {"event 1 page 1\nsw[1] = maybe\n", 2, "a switch is set to on, off or toggle, not 'maybe'"},
+      {"save a\tb\n", 1, "a path cannot hold the control byte in 'a\\x09b'"},
       {"event 1 page 1\nvar[1] ^= 2\n", 2, "expected one of = += -= *= /= %= after the variable target, not '^=2'"},
       {"event 1 page 1\nvar[1] = var[2\n", 2, "expected ']' in the readable form"},
       {"event 1 page 1\nvar[1] = 2 3\n", 2, "unexpected '3' at the end of the line"},

@@ -133,6 +133,9 @@ DirectiveKind readLine(std::string_view rest, const Codepage& codepage) {
     std::string_view path = trim(rest);
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
     if (path.empty()) throw Failure{std::string("'") + std::string(keyword) + "' needs a path"};
+    for (char c : path) {  // a NUL would cut the path short and name another file
+      if (static_cast<unsigned char>(c) < 0x20) throw Failure{"a path cannot hold the control byte in " + shown(path)};
+    }
     if (keyword == "game") return UseGame{std::string(path)};
     return LoadSave{std::string(path)};
   }
