@@ -35,20 +35,11 @@ std::string utf8Path(const std::wstring& wide) {
   return out;
 }
 
-std::FILE* openForReading(const std::string& path) {
-  if (path.find('\0') != std::string::npos) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  return _wfopen(widePath(path).c_str(), L"rb");
-}
+namespace {
+std::FILE* openNative(const std::string& path) { return _wfopen(widePath(path).c_str(), L"rb"); }
 
-PathInfo pathInfo(const std::string& path) {
+PathInfo infoNative(const std::string& path) {
   PathInfo info;
-  if (path.find('\0') != std::string::npos) {
-    info.error = EINVAL;
-    return info;
-  }
   struct _stat64 about {};
   if (_wstat64(widePath(path).c_str(), &about) != 0) {
     info.error = errno;
@@ -61,11 +52,7 @@ PathInfo pathInfo(const std::string& path) {
   return info;
 }
 
-bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why) {
-  if (path.find('\0') != std::string::npos) {
-    why = std::strerror(EINVAL);
-    return false;
-  }
+bool listNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((widePath(path) + L"\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -79,22 +66,13 @@ bool listFolder(const std::string& path, std::vector<std::string>& names, std::s
   FindClose(search);
   return true;
 }
+}  // namespace
 #else
-// A path holding a NUL byte names no file: the system would read it cut short.
-std::FILE* openForReading(const std::string& path) {
-  if (path.find('\0') != std::string::npos) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  return std::fopen(path.c_str(), "rb");
-}
+namespace {
+std::FILE* openNative(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 
-PathInfo pathInfo(const std::string& path) {
+PathInfo infoNative(const std::string& path) {
   PathInfo info;
-  if (path.find('\0') != std::string::npos) {
-    info.error = EINVAL;
-    return info;
-  }
   struct stat about {};
   if (stat(path.c_str(), &about) != 0) {
     info.error = errno;
@@ -107,11 +85,7 @@ PathInfo pathInfo(const std::string& path) {
   return info;
 }
 
-bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why) {
-  if (path.find('\0') != std::string::npos) {
-    why = std::strerror(EINVAL);
-    return false;
-  }
+bool listNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
   std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(path.c_str()), &closedir);
   if (!listing) {
     why = std::strerror(errno);
@@ -125,6 +99,33 @@ bool listFolder(const std::string& path, std::vector<std::string>& names, std::s
   }
   return true;
 }
+}  // namespace
 #endif
+
+// A path holding a NUL byte names no file: the system would read it cut short.
+namespace {
+bool holdsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+}  // namespace
+
+std::FILE* openForReading(const std::string& path) {
+  if (holdsNul(path)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return openNative(path);
+}
+
+PathInfo pathInfo(const std::string& path) {
+  if (!holdsNul(path)) return infoNative(path);
+  PathInfo info;
+  info.error = EINVAL;
+  return info;
+}
+
+bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  if (!holdsNul(path)) return listNative(path, names, why);
+  why = std::strerror(EINVAL);
+  return false;
+}
 
 }  // namespace vesk::gamefiles

@@ -119,13 +119,16 @@ const GamePlace& Runner::placeOf(const LinePosition& at) {
 
 void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& list, size_t line) {
   where_.game = &placeOf(at);
-  const int32_t code = line < list.size() ? list.code(line) : 0;
-  if (gameOptions_.lines && output_) output_->line(*where_.game, code);
-  std::vector<int32_t> parameters;
-  if (line < list.size()) parameters.assign(list.parameters(line), list.parameters(line) + list.parameterCount(line));
-  const EventCommand record(code, std::move(parameters));
-  eventCommand(record.record(), at);
-  predict(code, record.parameters().data(), record.parameters().size());
+  // The record points into the decoded list: nothing is copied for the line.
+  const bool end = line >= list.size();
+  ScriptLineRecord record{};
+  record.commandCode = end ? 0 : list.code(line);
+  const size_t count = end ? 0 : list.parameterCount(line);
+  record.parameterCount = static_cast<int32_t>(count);
+  record.parameterValues = end ? nullptr : list.parameters(line);
+  if (gameOptions_.lines && output_) output_->line(*where_.game, record.commandCode);
+  eventCommand(record, at);
+  predict(record.commandCode, record.parameterValues, count);
 }
 
 void Runner::afterOperation(const LinePosition&, const gamefiles::CommandList&, size_t) { noteStored(); }
