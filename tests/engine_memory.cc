@@ -2,7 +2,11 @@
 // stand-ins for the runtime's two routines.
 #include "tests/engine_memory.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -14,11 +18,22 @@ namespace vesk::testing {
 
 namespace {
 constexpr uint32_t kArenaSize = 32u << 20;  // room for the largest growth (4 MB) several times over
-constexpr uint32_t kImageSize = engine::kImageEnd - engine::kImageBase;
+[[maybe_unused]] constexpr uint32_t kImageSize = engine::kImageEnd - engine::kImageBase;
 constexpr uint32_t kAnchorAddresses[4] = {engine::kGameStateAnchor, engine::kHeroCatalogAnchor,
                                           engine::kItemCatalogAnchor, engine::kMapAnchor};
 EngineMemory* gNewest = nullptr;
 
+void** gRuntimeReallocateCell = nullptr;
+void** gRuntimeLookUpCell = nullptr;
+
+#ifdef _WIN32
+unsigned char* mapArena(size_t size) {
+  void* at = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (at == nullptr) throw std::runtime_error("cannot allocate the engine's memory");
+  return static_cast<unsigned char*>(at);
+}
+void unmapArena(unsigned char* arena, size_t) { VirtualFree(arena, 0, MEM_RELEASE); }
+#else
 unsigned char* mapAt(uintptr_t wanted, size_t size, int prot) {
   int flags = MAP_PRIVATE | MAP_ANONYMOUS;
 #if defined(__x86_64__)
@@ -30,6 +45,9 @@ unsigned char* mapAt(uintptr_t wanted, size_t size, int prot) {
   }
   return static_cast<unsigned char*>(at);
 }
+unsigned char* mapArena(size_t size) { return mapAt(0, size, PROT_READ | PROT_WRITE); }
+void unmapArena(unsigned char* arena, size_t size) { munmap(arena, size); }
+#endif
 
 void put32(uint32_t address, uint32_t value) { std::memcpy(EngineMemory::pointer(address), &value, 4); }
 uint32_t get32(uint32_t address) {
@@ -51,17 +69,32 @@ unsigned char* EngineMemory::pointer(uint32_t address) {
   return reinterpret_cast<unsigned char*>(uintptr_t{address});  // NOLINT(performance-no-int-to-ptr)
 }
 
+void EngineMemory::useRuntimeRoutineCells(void** reallocate, void** lookUp) {
+  gRuntimeReallocateCell = reallocate;
+  gRuntimeLookUpCell = lookUp;
+}
+
 EngineMemory::EngineMemory(Placement placement) : placement_(placement) {
-  arena_ = mapAt(0, kArenaSize, PROT_READ | PROT_WRITE);
+  arena_ = mapArena(kArenaSize);
   if (placement_ == Placement::kAtItsAddresses) {
-#if !defined(__i386__)
-    throw std::logic_error("the runtime's own addresses are for 32-bit processes");
-#else
+#if defined(_WIN32) && defined(__i386__)
+    // The process is the stand-in runtime: its own image lies at the runtime's addresses, its
+    // headers already say so, and its routine entries jump through cells it names.
+    if (gRuntimeReallocateCell == nullptr || gRuntimeLookUpCell == nullptr ||
+        reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr)) != engine::kImageBase) {
+      throw std::logic_error("the runtime's own addresses are the stand-in runtime's");
+    }
+    *gRuntimeReallocateCell = reinterpret_cast<void*>(&EngineMemory::reallocateStandIn);
+    *gRuntimeLookUpCell = reinterpret_cast<void*>(&EngineMemory::lookUpStandIn);
+#elif defined(__i386__) && !defined(_WIN32)
     mapAt(engine::kImageBase, kImageSize, PROT_READ | PROT_WRITE | PROT_EXEC);
-    for (int i = 0; i < 4; ++i) anchors_[i] = kAnchorAddresses[i];
+    writePeHeaders(pointer(engine::kImageBase), engine::kImageBase, kImageSize);
     writeJump(engine::kReallocateEntry, reinterpret_cast<uintptr_t>(&EngineMemory::reallocateStandIn));
     writeJump(engine::kLookUpEntry, reinterpret_cast<uintptr_t>(&EngineMemory::lookUpStandIn));
+#else
+    throw std::logic_error("the runtime's own addresses are for 32-bit processes");
 #endif
+    for (int i = 0; i < 4; ++i) anchors_[i] = kAnchorAddresses[i];
   } else {
     for (uint32_t& anchor : anchors_) anchor = allocate(4);
   }
@@ -72,12 +105,21 @@ EngineMemory::EngineMemory(Placement placement) : placement_(placement) {
 
 EngineMemory::~EngineMemory() {
   if (gNewest == this) gNewest = nullptr;
-  munmap(arena_, kArenaSize);
-  if (placement_ == Placement::kAtItsAddresses) munmap(pointer(engine::kImageBase), kImageSize);
+  if (placement_ == Placement::kAtItsAddresses) {
+    for (uint32_t anchor : anchors_) put32(anchor, 0);  // nothing left pointing into the freed arena
+#ifndef _WIN32
+    munmap(pointer(engine::kImageBase), kImageSize);
+#endif
+  }
+  unmapArena(arena_, kArenaSize);
 }
 
 EngineImage EngineMemory::image() const {
-  return EngineImage{anchors_[0], anchors_[1], anchors_[2], anchors_[3], &EngineMemory::reallocateStandIn,
+  return EngineImage{anchors_[0],
+                     anchors_[1],
+                     anchors_[2],
+                     anchors_[3],
+                     &EngineMemory::reallocateStandIn,
                      &EngineMemory::lookUpStandIn};
 }
 

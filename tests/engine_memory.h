@@ -16,11 +16,14 @@ class EngineMemory {
  public:
   enum class Placement {
     kAnywhere,        // a private arena below 4 GiB; anchors and routines are named by image()
-    kAtItsAddresses,  // 32-bit processes only: the runtime's pages at 0x400000, anchors at their
-                      // addresses, jump stubs at the two routine entries
+    kAtItsAddresses,  // 32-bit processes only: the runtime's pages at 0x400000 with its headers,
+                      // anchors at their addresses, the stand-in routines behind the two entries.
+                      // On Linux the pages are mapped here; on Windows the process must be the
+                      // stand-in runtime, which has named its routine cells (see below).
   };
   enum class Anchor { kGameState, kHeroes, kItems, kMap };
 
+  // Throws when the placement cannot be had in this process.
   explicit EngineMemory(Placement placement);
   ~EngineMemory();
   EngineMemory(const EngineMemory&) = delete;
@@ -71,6 +74,10 @@ class EngineMemory {
   };
   std::vector<Reallocation> reallocations;
   std::vector<int32_t> lookedUp;
+
+  // Windows, in the stand-in runtime: the cells its two routine entries jump through, which
+  // kAtItsAddresses points at this class's stand-in routines.
+  static void useRuntimeRoutineCells(void** reallocate, void** lookUp);
 
   // Writes the first page of a PE32 image at `at`: DOS header, PE signature and optional header
   // with this magic, image base and size of image.

@@ -60,6 +60,12 @@ class EngineScenario : public ::testing::Test {
   std::unique_ptr<EnginePlugin> plugin;
 };
 
+// Boxes compared byte for byte: on a difference, the message names the first box, field and byte
+// that differ, then lists both sequences. Use as EXPECT_BOXES(actual, expected).
+::testing::AssertionResult sameBoxes(const char* actualExpression, const char* expectedExpression,
+                                     const std::vector<Box>& actual, const std::vector<Box>& expected);
+#define EXPECT_BOXES(actual, expected) EXPECT_PRED_FORMAT2(::vesk::testing::sameBoxes, actual, expected)
+
 CommentArgument numberArgument(double value);
 CommentArgument textArgument(std::string text);
 
