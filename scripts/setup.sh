@@ -13,6 +13,8 @@ if [ "${1:-}" = run ]; then
   shift
 else
   need i686-w64-mingw32-g++ g++-mingw-w64-i686
+  need i686-w64-mingw32-g++-posix g++-mingw-w64-i686-posix  # the stand-in runtime's GoogleTest
+  need perl perl-base
   need clang++ clang
   need clang-tidy clang-tidy
   need cppcheck cppcheck
