@@ -4,18 +4,36 @@
 # the tour (and its golden JSON), every vsk block of the README, and a lint and a run of a
 # generated game in a folder with a non-ASCII name must give the same bytes on standard output
 # and standard error, and the same exit status. The DLL also shows its real message boxes to the
-# 32-bit build of the Wine test host, which reads each back and closes it. Prints "N passed, M
-# failed".
+# 32-bit build of the Wine test host, which reads each back and closes it. And the stand-in of the
+# engine's runtime (tests/runtime) loads the DLL from its DynPlugins folder and plays the engine
+# scenarios with real boxes; a plain program gets no game; a copy of the DLL with one byte of a
+# caption changed must fail, naming that byte. Prints "N passed, M failed", the scenarios counted
+# one by one.
 # Usage: tests/win32/sim.sh LINUX_VESK_SIM MAKE_GAME
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 linux_sim=$(realpath "$1")
 make_game=$(realpath "$2")
-cmake --preset win32 > /dev/null && cmake --build --preset win32 -j "$(nproc)" > /dev/null || exit 1
+for preset in win32 standin; do
+  cmake --preset "$preset" > /dev/null && cmake --build --preset "$preset" -j "$(nproc)" > /dev/null || exit 1
+done
 job=$(mktemp -d)
 trap 'rm -rf "$job"' EXIT
 cp build/win32/VeskDebug.dll build/win32/vesk-sim.exe build/win32/wine_host.exe examples/tour.vsk "$job/"
+
+# The stand-in runtime's folders: the program, the scenario driver beside it, and the game's
+# plugin folder with the shipped DLL, another author's plugin and one built for a newer interface.
+standin=build/standin/tests/runtime
+for folder in runtime plain mutant; do mkdir -p "$job/$folder/DynPlugins"; cp "$standin/engine_scenarios.dll" "$job/$folder/"; done
+cp "$standin/engine_standin.exe" "$job/runtime/"
+cp "$standin/plain_host.exe" "$job/plain/"
+cp "$standin/engine_standin.exe" "$job/mutant/"
+cp build/win32/VeskDebug.dll "$standin/OtherPlugin.dll" "$standin/FuturePlugin.dll" "$job/runtime/DynPlugins/"
+cp build/win32/VeskDebug.dll "$job/plain/DynPlugins/"
+# The mutant: "Switch Assertion Failure" with its last byte changed, everything else the same.
+perl -0pe 's/Switch Assertion Failure/Switch Assertion Failurf/g' build/win32/VeskDebug.dll > "$job/mutant/DynPlugins/VeskDebug.dll"
+[ "$(cmp -l build/win32/VeskDebug.dll "$job/mutant/DynPlugins/VeskDebug.dll" | wc -l)" = 1 ] || { echo "the mutant DLL is not one byte off"; exit 1; }
 awk -v dir="$job" '
   /^```vsk$/ { n++; file = dir "/readme" n ".vsk"; inside = 1; next }
   /^```$/ && inside { inside = 0; close(file); next }
@@ -49,6 +67,12 @@ done
 
 # The shipped DLL's real message boxes, through the 32-bit test host: each read back and closed.
 echo "wine ./wine_host.exe VeskDebug.dll > results/host.out 2>&1; echo \$? > results/host.status" >> "$steps"
+cat >> "$steps" <<'STEPS'
+(cd runtime && timeout 900 wine ./engine_standin.exe) > results/runtime.out 2>&1; echo $? > results/runtime.status
+(cd plain && timeout 300 wine ./plain_host.exe) > results/plain.out 2>&1; echo $? > results/plain.status
+(cd mutant && timeout 300 wine ./engine_standin.exe --gtest_filter=EngineScenario.AssertionsAre*) > results/mutant.out 2>&1
+echo $? > results/mutant.status
+STEPS
 
 tests/win32/run.sh "$job" > "$job/guest.log" 2>&1 || { cat "$job/guest.log" >&2; echo "0 passed, 1 failed"; exit 1; }
 passed=0
@@ -70,6 +94,33 @@ for ((n = 1; n <= i; n++)); do
     head -c 300 "$job/results/$n.err" >&2
   fi
 done
-echo "the shipped DLL and vesk-sim.exe under 32-bit Wine in the guest, against the Linux build:"
+# The stand-in runtime's programs count their scenarios themselves, ending "N passed, M failed"
+# (in text mode: CR LF line ends).
+for program in runtime plain mutant; do tr -d '\r' < "$job/results/$program.out" > "$job/results/$program.txt"; done
+for program in runtime plain; do
+  counts=$(tail -n 1 "$job/results/$program.txt" 2>/dev/null)
+  if [[ $counts =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+    passed=$((passed + BASH_REMATCH[1]))
+    failed=$((failed + BASH_REMATCH[2]))
+    grep '^FAILED  ' "$job/results/$program.txt" >&2
+    if [ "${BASH_REMATCH[2]}" = 0 ] && [ "$(cat "$job/results/$program.status")" != 0 ]; then
+      failed=$((failed + 1)); echo "FAILED  the stand-in's $program program passed everything but ended with status $(cat "$job/results/$program.status")" >&2
+    fi
+  else
+    failed=$((failed + 1))
+    echo "FAILED  the stand-in's $program program ended without its count (status $(cat "$job/results/$program.status" 2>/dev/null)):" >&2
+    tail -n 20 "$job/results/$program.txt" >&2
+  fi
+done
+mutant_failure="FAILED  EngineScenario.AssertionsAreDecidedByTheValuesTheEngineHolds: "
+mutant_byte="box 2: caption differs first at byte 23: 'f' (0x66), expected 'e' (0x65)"
+if [ "$(cat "$job/results/mutant.status")" = 1 ] && grep -F "$mutant_failure" "$job/results/mutant.txt" | grep -qF "$mutant_byte"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1)); echo "FAILED  the DLL with a changed caption byte was not caught by that byte:" >&2
+  tail -n 20 "$job/results/mutant.txt" >&2
+fi
+
+echo "the shipped DLL and vesk-sim.exe under 32-bit Wine in the guest, against the Linux build and in the stand-in runtime:"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
