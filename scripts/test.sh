@@ -4,7 +4,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target for a short, bounded
 # time on its corpus, plays the 64-bit Windows build under wine64 with real message boxes, runs
 # vesk-sim.exe under wine64 against the Linux build, runs the shipped 32-bit files under 32-bit
-# Wine in an emulated 32-bit guest, and builds the release archives twice.
+# Wine in an emulated 32-bit guest (the DLL also inside a stand-in of the engine's runtime), and
+# builds the release archives twice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -62,7 +63,7 @@ echo "== vesk-sim.exe under wine64, against the Linux build byte for byte"
 tests/wine/sim.sh build/native/vesk-sim build/native/bench/make_game | tee "$log"
 count_plain "$log"
 
-echo "== the shipped 32-bit DLL and vesk-sim.exe under 32-bit Wine in an emulated 32-bit guest"
+echo "== the shipped 32-bit DLL and vesk-sim.exe under 32-bit Wine in an emulated 32-bit guest, and the DLL in a stand-in runtime"
 tests/win32/sim.sh build/native/vesk-sim build/native/bench/make_game | tee "$log"
 count_plain "$log"
 
