@@ -108,4 +108,23 @@ TEST(GameLessView, AProgramNotLaidOutLikeTheRuntimeReadsNoGame) {
                          kInfo}}));
 }
 
+// Run on its own, with only the thread box plugin in DynPlugins: a box the game does not wait on
+// is reported. (The plugin is not unloaded: its thread may still be returning from the box.)
+TEST(BoxFromAnotherThread, IsReportedAsOneTheGameDidNotWaitOn) {
+  ASSERT_EQ(runtime::standInRuntime().loadPlugins(), 1) << runtime::standInRuntime().pluginReport();
+  const CommentRecord record = makeCommentRecord("thread_box", {});
+  EXPECT_FALSE(runtime::standInRuntime().onComment("", &record, nullptr, nullptr, 5, 2, 0, nullptr));
+  std::vector<runtime::ReadBox> read;
+  for (int waited = 0; read.empty() && waited < 300; ++waited) {
+    Sleep(100);
+    read = runtime::takeReadBoxes();
+  }
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].box, (Box{"Thread Box", "shown from another thread", kInfo}));
+  // Whether the callback had returned before the reader first saw the box depends on timing.
+  EXPECT_TRUE(read[0].problem == "shown by another thread; shown while no callback ran" ||
+              read[0].problem == "shown by another thread; the game went on while the box was open")
+      << read[0].problem;
+}
+
 }  // namespace vesk::testing

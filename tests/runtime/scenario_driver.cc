@@ -57,8 +57,11 @@ extern "C" __declspec(dllexport) int runEngineScenarios(const vesk::runtime::Sta
   if (laidOutLikeTheRuntime())
     vesk::testing::EngineMemory::useRuntimeRoutineCells(runtime->reallocateCell, runtime->lookUpCell);
   ::testing::InitGoogleTest(&argc, argv);
-  // The runtime's layout decides what can be checked: the game at its addresses, or no game.
-  if (GTEST_FLAG_GET(filter) == "*") GTEST_FLAG_SET(filter, laidOutLikeTheRuntime() ? "-GameLess*" : "GameLess*");
+  // The runtime's layout decides what can be checked: the game at its addresses, or no game. The
+  // check of the checker runs only when asked for, with its own plugin folder.
+  if (GTEST_FLAG_GET(filter) == "*") {
+    GTEST_FLAG_SET(filter, laidOutLikeTheRuntime() ? "-GameLess*:BoxFromAnotherThread*" : "GameLess*");
+  }
   ::testing::UnitTest::GetInstance()->listeners().Append(new Summary);
   startBoxReader(*runtime);
   return RUN_ALL_TESTS();

@@ -7,7 +7,8 @@
 # 32-bit build of the Wine test host, which reads each back and closes it. And the stand-in of the
 # engine's runtime (tests/runtime) loads the DLL from its DynPlugins folder and plays the engine
 # scenarios with real boxes; a plain program gets no game; a copy of the DLL with one byte of a
-# caption changed must fail, naming that byte. Prints "N passed, M failed", the scenarios counted
+# caption changed must fail, naming that byte; a box shown from another thread, which the game
+# does not wait on, must be reported. Prints "N passed, M failed", the scenarios counted
 # one by one.
 # Usage: tests/win32/sim.sh LINUX_VESK_SIM MAKE_GAME
 set -uo pipefail
@@ -25,12 +26,14 @@ cp build/win32/VeskDebug.dll build/win32/vesk-sim.exe build/win32/wine_host.exe 
 # The stand-in runtime's folders: the program, the scenario driver beside it, and the game's
 # plugin folder with the shipped DLL, another author's plugin and one built for a newer interface.
 standin=build/standin/tests/runtime
-for folder in runtime plain mutant; do mkdir -p "$job/$folder/DynPlugins"; cp "$standin/engine_scenarios.dll" "$job/$folder/"; done
+for folder in runtime plain mutant thread; do mkdir -p "$job/$folder/DynPlugins"; cp "$standin/engine_scenarios.dll" "$job/$folder/"; done
 cp "$standin/engine_standin.exe" "$job/runtime/"
 cp "$standin/plain_host.exe" "$job/plain/"
 cp "$standin/engine_standin.exe" "$job/mutant/"
 cp build/win32/VeskDebug.dll "$standin/OtherPlugin.dll" "$standin/FuturePlugin.dll" "$job/runtime/DynPlugins/"
 cp build/win32/VeskDebug.dll "$job/plain/DynPlugins/"
+cp "$standin/engine_standin.exe" "$job/thread/"
+cp "$standin/ThreadBoxPlugin.dll" "$job/thread/DynPlugins/"
 # The mutant: "Switch Assertion Failure" with its last byte changed, everything else the same.
 perl -0pe 's/Switch Assertion Failure/Switch Assertion Failurf/g' build/win32/VeskDebug.dll > "$job/mutant/DynPlugins/VeskDebug.dll"
 [ "$(cmp -l build/win32/VeskDebug.dll "$job/mutant/DynPlugins/VeskDebug.dll" | wc -l)" = 1 ] || { echo "the mutant DLL is not one byte off"; exit 1; }
@@ -72,6 +75,8 @@ cat >> "$steps" <<'STEPS'
 (cd plain && timeout 300 wine ./plain_host.exe) > results/plain.out 2>&1; echo $? > results/plain.status
 (cd mutant && timeout 300 wine ./engine_standin.exe --gtest_filter=EngineScenario.AssertionsAre*) > results/mutant.out 2>&1
 echo $? > results/mutant.status
+(cd thread && timeout 300 wine ./engine_standin.exe --gtest_filter=BoxFromAnotherThread*) > results/thread.out 2>&1
+echo $? > results/thread.status
 STEPS
 
 tests/win32/run.sh "$job" > "$job/guest.log" 2>&1 || { cat "$job/guest.log" >&2; echo "0 passed, 1 failed"; exit 1; }
@@ -96,8 +101,8 @@ for ((n = 1; n <= i; n++)); do
 done
 # The stand-in runtime's programs count their scenarios themselves, ending "N passed, M failed"
 # (in text mode: CR LF line ends).
-for program in runtime plain mutant; do tr -d '\r' < "$job/results/$program.out" > "$job/results/$program.txt"; done
-for program in runtime plain; do
+for program in runtime plain mutant thread; do tr -d '\r' < "$job/results/$program.out" > "$job/results/$program.txt"; done
+for program in runtime plain thread; do
   counts=$(tail -n 1 "$job/results/$program.txt" 2>/dev/null)
   if [[ $counts =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
     passed=$((passed + BASH_REMATCH[1]))
