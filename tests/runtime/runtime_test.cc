@@ -3,7 +3,7 @@
 // program gets that is not laid out like the runtime.
 #include <windows.h>
 
-#include <cstring>
+#include <string>
 
 #include "hostsim/record_builder.h"
 #include "tests/engine_scenarios.h"
@@ -18,7 +18,7 @@ namespace {
 class RuntimePlugins final : public EnginePlugin {
  public:
   RuntimePlugins() {
-    runtime::standInRuntime().loadPlugins();
+    EXPECT_GE(runtime::standInRuntime().loadPlugins(), 1) << runtime::standInRuntime().pluginReport();
     useCallbacks(reinterpret_cast<void*>(runtime::standInRuntime().onComment),
                  reinterpret_cast<void*>(runtime::standInRuntime().onEventCommand));
     EXPECT_BOXES(takeBoxes(), std::vector<Box>{}) << "boxes while loading";
@@ -38,8 +38,6 @@ class RuntimePlugins final : public EnginePlugin {
   }
 };
 
-HMODULE loadedModule(const char* name) { return GetModuleHandleA(name); }
-
 std::string moduleFile(HMODULE module) {
   char path[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameA(module, path, sizeof path);
@@ -54,8 +52,8 @@ TEST_F(EngineScenario, ThePluginsAreLoadedAsTheInterfaceLoadsThem) {
                "FuturePlugin.dll: refused, link version 4\n"
                "OtherPlugin.dll: loaded, link version 3\n"
                "VeskDebug.dll: loaded, link version 2\n");
-  EXPECT_EQ(loadedModule("FuturePlugin.dll"), nullptr);
-  const std::string file = moduleFile(loadedModule("VeskDebug.dll"));
+  EXPECT_EQ(GetModuleHandleA("FuturePlugin.dll"), nullptr);
+  const std::string file = moduleFile(GetModuleHandleA("VeskDebug.dll"));
   EXPECT_NE(file.find("\\DynPlugins\\VeskDebug.dll"), std::string::npos) << file;
   // The other plugin passes every comment on, and the interface hands it to ours.
   EXPECT_FALSE(comment("assert_switch", {numberArgument(3), textArgument("OFF"), textArgument("after the other")}));
@@ -67,7 +65,7 @@ TEST_F(EngineScenario, UnloadingAndLoadingAgainStartsAfresh) {
   EXPECT_FALSE(comment("add_variable_watch", {numberArgument(12)}));
   EXPECT_FALSE(comment("activate_script_debugging"));
   plugin.reset();
-  EXPECT_EQ(loadedModule("VeskDebug.dll"), nullptr) << "FreeLibrary left the DLL in the process";
+  EXPECT_EQ(GetModuleHandleA("VeskDebug.dll"), nullptr) << "FreeLibrary left the DLL in the process";
   plugin = loadEnginePlugin(memory);
   memory.setVariable(12, 99);
   EXPECT_TRUE(command(11410, {}));
