@@ -93,8 +93,8 @@ void keep(ReadBox read) {
   LeaveCriticalSection(&gLock);
 }
 
-// Kept before OK is pressed: the script thread may ask for the boxes as soon as its call returns.
-// Once pressed, a dialog that stays is reported beside its box and the reader moves on.
+// The box is kept before OK is pressed: the script thread may ask for the boxes as soon as its
+// call returns. A dialog that stays once pressed would hold the game for good: the run ends.
 void readAndClose(HWND dialog) {
   std::string problem;
   if (GetWindowThreadProcessId(dialog, nullptr) != gRuntime->scriptThreadId) problem += "shown by another thread; ";
