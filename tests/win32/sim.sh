@@ -27,12 +27,10 @@ cp build/win32/VeskDebug.dll build/win32/vesk-sim.exe build/win32/wine_host.exe 
 # plugin folder with the shipped DLL, another author's plugin and one built for a newer interface.
 standin=build/standin/tests/runtime
 for folder in runtime plain mutant thread; do mkdir -p "$job/$folder/DynPlugins"; cp "$standin/engine_scenarios.dll" "$job/$folder/"; done
-cp "$standin/engine_standin.exe" "$job/runtime/"
+for folder in runtime mutant thread; do cp "$standin/engine_standin.exe" "$job/$folder/"; done
 cp "$standin/plain_host.exe" "$job/plain/"
-cp "$standin/engine_standin.exe" "$job/mutant/"
 cp build/win32/VeskDebug.dll "$standin/OtherPlugin.dll" "$standin/FuturePlugin.dll" "$job/runtime/DynPlugins/"
 cp build/win32/VeskDebug.dll "$job/plain/DynPlugins/"
-cp "$standin/engine_standin.exe" "$job/thread/"
 cp "$standin/ThreadBoxPlugin.dll" "$job/thread/DynPlugins/"
 # The mutant: "Switch Assertion Failure" with its last byte changed, everything else the same.
 perl -0pe 's/Switch Assertion Failure/Switch Assertion Failurf/g' build/win32/VeskDebug.dll > "$job/mutant/DynPlugins/VeskDebug.dll"
@@ -108,7 +106,9 @@ for program in runtime plain thread; do
     passed=$((passed + BASH_REMATCH[1]))
     failed=$((failed + BASH_REMATCH[2]))
     grep '^FAILED  ' "$job/results/$program.txt" >&2
-    if [ "${BASH_REMATCH[2]}" = 0 ] && [ "$(cat "$job/results/$program.status")" != 0 ]; then
+    if [ "${BASH_REMATCH[1]}${BASH_REMATCH[2]}" = 00 ]; then
+      failed=$((failed + 1)); echo "FAILED  the stand-in's $program program ran no scenario" >&2
+    elif [ "${BASH_REMATCH[2]}" = 0 ] && [ "$(cat "$job/results/$program.status")" != 0 ]; then
       failed=$((failed + 1)); echo "FAILED  the stand-in's $program program passed everything but ended with status $(cat "$job/results/$program.status")" >&2
     fi
   else
