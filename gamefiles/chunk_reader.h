@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vesk::gamefiles {
 
@@ -124,6 +126,19 @@ void forEachRecord(ByteReader payload, Each each) {
   if (payload.atEnd()) return;
   readRecords(payload, each);
   if (!payload.atEnd()) payload.fail(std::to_string(payload.remaining()) + " bytes follow the last record");
+}
+
+// The `each` for readRecords or forEachRecord that makes every record a T (which has an `id`):
+// the record's ID, then each of its chunks handed to setField(item, chunkId, payload); the item
+// is appended to `into`.
+template <typename T, typename SetField>
+auto appendingTo(std::vector<T>& into, SetField setField) {
+  return [&into, setField](int32_t id, ByteReader& record) {
+    T item;
+    item.id = id;
+    forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) { setField(item, chunk, value); });
+    into.push_back(std::move(item));
+  };
 }
 
 // An int chunk: one varint filling the payload; an empty payload is 0.

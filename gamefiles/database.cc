@@ -26,21 +26,16 @@ int32_t readNames(ByteReader& payload, std::map<int32_t, std::string>& names) {
 }
 
 void readCommonEvents(ByteReader& payload, std::vector<CommonEvent>& events) {
-  forEachRecord(payload, [&](int32_t id, ByteReader& record) {
-    CommonEvent event;
-    event.id = id;
-    forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
-      switch (chunk) {
-        case 0x01: event.name = textValue(value); break;
-        case 0x0B: event.trigger = intValue(value); break;
-        case 0x0C: event.switchCondition = boolValue(value); break;
-        case 0x0D: event.conditionSwitch = intValue(value); break;
-        case 0x16: event.commands = value.span(); break;
-        default: break;
-      }
-    });
-    events.push_back(std::move(event));
-  });
+  forEachRecord(payload, appendingTo(events, [](CommonEvent& event, uint32_t chunk, ByteReader& value) {
+                  switch (chunk) {
+                    case 0x01: event.name = textValue(value); break;
+                    case 0x0B: event.trigger = intValue(value); break;
+                    case 0x0C: event.switchCondition = boolValue(value); break;
+                    case 0x0D: event.conditionSwitch = intValue(value); break;
+                    case 0x16: event.commands = value.span(); break;
+                    default: break;
+                  }
+                }));
 }
 
 }  // namespace

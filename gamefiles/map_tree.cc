@@ -17,19 +17,14 @@ MapTree parseMapTree(const std::string& path, std::string_view bytes) {
     expectHeader(reader, "LcfMapTree");
     // Not one chunk list: a record list without a chunk around it, the display order, the
     // selected entry, then the start positions.
-    readRecords(reader, [&](int32_t id, ByteReader& record) {
-      MapTreeEntry entry;
-      entry.id = id;
-      forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
-        switch (chunk) {
-          case 0x01: entry.name = textValue(value); break;
-          case 0x02: entry.parent = intValue(value); break;
-          case 0x04: entry.kind = intValue(value); break;
-          default: break;
-        }
-      });
-      tree.entries.push_back(std::move(entry));
-    });
+    readRecords(reader, appendingTo(tree.entries, [](MapTreeEntry& entry, uint32_t chunk, ByteReader& value) {
+                  switch (chunk) {
+                    case 0x01: entry.name = textValue(value); break;
+                    case 0x02: entry.parent = intValue(value); break;
+                    case 0x04: entry.kind = intValue(value); break;
+                    default: break;
+                  }
+                }));
     const size_t orderStart = reader.offset();
     const uint32_t ordered = reader.varint();
     if (ordered > reader.remaining()) {

@@ -31,19 +31,14 @@ PageConditions readConditions(ByteReader& payload) {
 
 std::vector<EventPage> readPages(ByteReader& payload) {
   std::vector<EventPage> pages;
-  forEachRecord(payload, [&](int32_t id, ByteReader& record) {
-    EventPage page;
-    page.id = id;
-    forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
-      switch (chunk) {
-        case 0x02: page.conditions = readConditions(value); break;
-        case 0x21: page.trigger = intValue(value); break;
-        case 0x34: page.commands = value.span(); break;
-        default: break;
-      }
-    });
-    pages.push_back(page);
-  });
+  forEachRecord(payload, appendingTo(pages, [](EventPage& page, uint32_t chunk, ByteReader& value) {
+                  switch (chunk) {
+                    case 0x02: page.conditions = readConditions(value); break;
+                    case 0x21: page.trigger = intValue(value); break;
+                    case 0x34: page.commands = value.span(); break;
+                    default: break;
+                  }
+                }));
   return pages;
 }
 
@@ -64,20 +59,15 @@ MapUnit parseMapUnit(std::string path, std::string bytes) {
     expectHeader(reader, "LcfMapUnit");
     forEachChunk(reader, true, [&](uint32_t id, ByteReader& payload) {
       if (id != kEvents) return;
-      forEachRecord(payload, [&](int32_t eventId, ByteReader& record) {
-        MapEvent event;
-        event.id = eventId;
-        forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
-          switch (chunk) {
-            case 0x01: event.name = textValue(value); break;
-            case 0x02: event.x = intValue(value); break;
-            case 0x03: event.y = intValue(value); break;
-            case 0x05: event.pages = readPages(value); break;
-            default: break;
-          }
-        });
-        map.events.push_back(std::move(event));
-      });
+      forEachRecord(payload, appendingTo(map.events, [](MapEvent& event, uint32_t chunk, ByteReader& value) {
+                      switch (chunk) {
+                        case 0x01: event.name = textValue(value); break;
+                        case 0x02: event.x = intValue(value); break;
+                        case 0x03: event.y = intValue(value); break;
+                        case 0x05: event.pages = readPages(value); break;
+                        default: break;
+                      }
+                    }));
     });
   });
   return map;
