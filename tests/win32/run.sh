@@ -13,8 +13,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 job=$(cd "$1" && pwd)
 cache_root=${VESK_GUEST_CACHE:-/var/cache/vesk-debug-guest}
 release=bookworm
-mirror=http://deb.debian.org/debian
-security=http://deb.debian.org/debian-security
+# The package mirrors are this machine's own (a local mirror or a company proxy works as it does
+# for apt-get here); VESK_GUEST_MIRROR and VESK_GUEST_SECURITY_MIRROR set them instead.
+apt_site() {  # apt_site CODENAME: the site this machine's apt takes that suite from
+  apt-get indextargets --format '$(CODENAME) $(SITE)' 2>/dev/null | awk -v c="$1" '$1 == c { print $2; exit }'
+}
+mirror=${VESK_GUEST_MIRROR:-$(apt_site "$release")}
+security=${VESK_GUEST_SECURITY_MIRROR:-$(apt_site "$release-security")}
+if [ -z "$mirror" ] || [ -z "$security" ]; then
+  echo "win32 guest: this machine's apt configuration names no mirror for $release and $release-security" \
+    "(apt-get indextargets); set VESK_GUEST_MIRROR and VESK_GUEST_SECURITY_MIRROR" >&2
+  exit 1
+fi
 guest_packages=linux-image-686,wine,wine32,xvfb,xauth,mount,kmod,zstd
 host_packages=(qemu-system-x86 qemu-user-static mmdebstrap arch-test e2fsprogs zstd)
 
