@@ -7,7 +7,9 @@ namespace vesk::gamefiles {
 
 namespace {
 
-constexpr uint32_t kHeroes = 0x0B, kItems = 0x0D, kSwitches = 0x17, kVariables = 0x18, kCommonEvents = 0x19;
+constexpr uint32_t kHeroes = 0x0B, kItems = 0x0D, kSystem = 0x16, kSwitches = 0x17, kVariables = 0x18,
+                   kCommonEvents = 0x19;
+constexpr uint32_t kSystemEdition = 0x0A, kLaterEdition = 2003;
 constexpr uint32_t kName = 0x01;
 
 // A record list of named entries: fills `names` and gives the declared count.
@@ -58,6 +60,11 @@ Database parseDatabase(std::string path, std::string bytes) {
         case kSwitches: db.switchCount = readNames(payload, db.switches); break;
         case kVariables: db.variableCount = readNames(payload, db.variables); break;
         case kCommonEvents: readCommonEvents(payload, db.commonEvents); break;
+        case kSystem:
+          forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
+            if (chunk == kSystemEdition) db.laterEdition = intValue(value) == static_cast<int32_t>(kLaterEdition);
+          });
+          break;
         default: break;
       }
     });

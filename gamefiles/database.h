@@ -26,6 +26,7 @@ struct Database {
   std::string bytes;  // the whole file: common events' scripts are decoded from it on demand
   std::map<int32_t, std::string> heroes, items, switches, variables;  // names by ID, as stored
   int32_t switchCount = 0, variableCount = 0;  // the counts the editor declares
+  bool laterEdition = false;  // the system chunk names the later engine edition (2003)
   std::vector<CommonEvent> commonEvents;       // in file order (rising IDs)
 
   const CommonEvent* commonEvent(int32_t id) const;

@@ -40,6 +40,8 @@ class GameSession {
   const gamefiles::MapTree& mapTree() const { return tree_; }
   // The current map, read now if it has not been; null when the game has no map at all.
   const gamefiles::MapUnit* currentMap();
+  // The current map if it has been read, without reading it; else null.
+  const gamefiles::MapUnit* loadedMap() const { return map_ ? &*map_ : nullptr; }
   int32_t currentMapId() const { return mapId_; }
   // Where the party stands: the save's position, or the map tree's start.
   int32_t partyX() const { return x_; }

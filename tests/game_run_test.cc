@@ -81,8 +81,16 @@ TEST_F(GameRun, ACommonEventRunsThroughThePluginWithItsPlacesTheEnginesArithmeti
     at = found;
   }
   SimRun readable = runSim("run --lines " + dir_ + " common 1");
-  EXPECT_TRUE(has(readable.out, "\n  . common event 1 'Start', line 5: 12330\n")) << readable.out;
-  EXPECT_TRUE(has(readable.out, "\n  . common event 2 'Helper', line 1: 10210\n")) << readable.out;
+  EXPECT_TRUE(has(readable.out, "vesk-sim: the game's texts are read as code page ")) << readable.out;
+  EXPECT_TRUE(has(readable.out, "\n  . common event 1 'Start', line 5: Call common event 2 'Helper'\n")) << readable.out;
+  EXPECT_TRUE(has(readable.out, "\n  . common event 2 'Helper', line 1: Switch[0003] = ON\n")) << readable.out;
+  EXPECT_TRUE(has(readable.out, "\n  . common event 2 'Helper', line 2: (end of list)\n")) << readable.out;
+  // The JSON line records hold the readable form only when asked: runs without it keep their cost.
+  EXPECT_FALSE(has(run.out, "\"text\":\"Call")) << run.out;
+  SimRun withText = runSim("run --json --lines --line-text " + dir_ + " common 1");
+  EXPECT_TRUE(has(withText.out, "{\"type\":\"line\",\"common_event\":1,\"line\":5,\"code\":12330,"
+                                "\"text\":\"Call common event 2 'Helper'\"}\n"))
+      << withText.out;
   EXPECT_TRUE(has(readable.out, "+-- [information] Vesk EventScript Debugger -- common event 2 'Helper', line 1\n"));
   EXPECT_TRUE(has(readable.out, "+-- [ OK ]\n  the game stores 9999999 in Variable[1], not -294967296"));
   EXPECT_TRUE(has(readable.out, "vesk-sim: at the end, switches ON: 3; variables not 0: [1]=9999999\n"));

@@ -77,6 +77,7 @@ TEST(VeskSimLint, EveryWarningSaysWhereTheAuthorFindsItAndQuotesTheComment) {
             "    '@assert_variable V3, 1'\n"
             "map 2 'Lost': warning: the map tree lists this map, but its file Map0002.lmu is missing: its events were "
             "not checked\n"
+            "vesk-sim lint: the game's texts are read as code page 1252 (the system's code page)\n"
             "vesk-sim lint: 1 map file, 1 map event, 2 pages, 1 common event, 11 commands, 9 comments (7 beginning "
             "with @): 7 warnings\n");
 
@@ -92,7 +93,8 @@ TEST(VeskSimLint, EveryWarningSaysWhereTheAuthorFindsItAndQuotesTheComment) {
   EXPECT_TRUE(has(json.out, "\"comment\":\"@assert_variable\\r\\n 12, 5, \\\"broken over lines\\\"\""));
   EXPECT_TRUE(has(json.out, "{\"type\":\"warning\",\"map\":2,\"map_name\":\"Lost\",\"message\":"));
   EXPECT_TRUE(has(json.out, "{\"type\":\"summary\",\"maps\":1,\"map_events\":1,\"pages\":2,\"common_events\":1,"
-                            "\"commands\":11,\"comments\":9,\"plugin_comments\":7,\"warnings\":7}\n"))
+                            "\"commands\":11,\"comments\":9,\"plugin_comments\":7,\"warnings\":7,\"codepage\":1252,"
+                            "\"codepage_source\":\"default\"}\n"))
       << json.out;
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }

@@ -29,7 +29,9 @@ SimRun runSim(const std::string& arguments, const std::string& script, const std
   std::ofstream(in, std::ios::binary) << stdinText;
   std::string args = arguments;
   for (size_t at; (at = args.find("SCRIPT")) != std::string::npos;) args.replace(at, 6, scriptPath());
-  const std::string command = std::string(VESK_SIM_PATH) + " " + args + " < " + in + " > " + out + " 2> " + err;
+  // The locale decides the default code page: every test runs in the same one.
+  const std::string command =
+      "LC_ALL=C LC_CTYPE= LANG= " + std::string(VESK_SIM_PATH) + " " + args + " < " + in + " > " + out + " 2> " + err;
   const int raw = std::system(command.c_str());
   return SimRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
 }

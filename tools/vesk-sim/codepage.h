@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "readable/game_names.h"
+
 namespace vesk::sim {
 
-class Codepage {
+class Codepage final : public readable::TextDecoder {
  public:
   // Windows code page `number` (1252, 932, 1251, ...); 65001 is UTF-8 itself. Throws
   // std::invalid_argument when the platform knows no such code page.
   explicit Codepage(int number);
-  ~Codepage();
+  ~Codepage() override;
   Codepage(const Codepage&) = delete;
   Codepage& operator=(const Codepage&) = delete;
 
@@ -23,7 +25,7 @@ class Codepage {
 
   // UTF-8 for the game's bytes. A byte the code page leaves undefined becomes the character of
   // the same number, as Windows maps it, so that every byte stays visible and distinct.
-  std::string toUtf8(std::string_view bytes) const;
+  std::string toUtf8(std::string_view bytes) const override;
 
   int number() const { return number_; }
 
@@ -34,7 +36,7 @@ class Codepage {
 };
 
 // The code page a game made on this system most likely uses: on Windows the system's ANSI code
-// page, which the game itself runs in; elsewhere 1252.
+// page, which the game itself runs in; elsewhere the locale's (1252 when it names none known).
 int defaultCodepage();
 
 }  // namespace vesk::sim

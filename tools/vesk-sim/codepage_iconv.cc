@@ -4,7 +4,10 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
+
+#include "codepage/choice.h"
 
 #include "tools/vesk-sim/script_text.h"
 
@@ -73,7 +76,14 @@ Codepage::~Codepage() {
   if (fromGame_) iconv_close(static_cast<iconv_t>(fromGame_));
 }
 
-int defaultCodepage() { return 1252; }
+int defaultCodepage() {
+  // The locale's language, as the C library takes it: LC_ALL, then LC_CTYPE, then LANG.
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return codepage::localeCodepage(value);
+  }
+  return 1252;
+}
 
 std::string Codepage::fromUtf8(std::string_view text) const {
   if (number_ == kUtf8) {

@@ -27,6 +27,16 @@ class LintReport {
   // A file that could not be read; the walk goes on with the others.
   virtual void error(const gamefiles::GameFileError& error) = 0;
   virtual void summary(const LintSummary& summary) = 0;
+  // The code page the game's texts are read in, and why; given before the walk.
+  void codepage(int number, const char* source, std::string why) {
+    codepage_ = number;
+    codepageSource_ = source;
+    codepageWhy_ = std::move(why);
+  }
+
+ protected:
+  int codepage_ = 0;
+  std::string codepageSource_, codepageWhy_;
 };
 
 struct LintResult {

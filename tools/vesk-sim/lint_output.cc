@@ -28,6 +28,10 @@ class ReadableLint final : public LintReport {
   }
   void error(const gamefiles::GameFileError& e) override { printError(err_, e); }
   void summary(const LintSummary& s) override {
+    if (codepage_ != 0) {
+      std::fprintf(out_, "vesk-sim lint: the game's texts are read as code page %d (%s)\n", codepage_,
+                   codepageWhy_.c_str());
+    }
     std::string text = "vesk-sim lint: " + counted(s.maps, "map file") + ", " + counted(s.mapEvents, "map event") + ", " +
                        counted(s.pages, "page") + ", " + counted(s.commonEvents, "common event") + ", " +
                        counted(s.commands, "command") + ", " + counted(s.comments, "comment") + " (" +
@@ -61,11 +65,12 @@ class JsonLint final : public LintReport {
   void summary(const LintSummary& s) override {
     std::fprintf(out_,
                  "{\"type\":\"summary\",\"maps\":%lld,\"map_events\":%lld,\"pages\":%lld,\"common_events\":%lld,"
-                 "\"commands\":%lld,\"comments\":%lld,\"plugin_comments\":%lld,\"warnings\":%lld}\n",
+                 "\"commands\":%lld,\"comments\":%lld,\"plugin_comments\":%lld,\"warnings\":%lld,"
+                 "\"codepage\":%d,\"codepage_source\":\"%s\"}\n",
                  static_cast<long long>(s.maps), static_cast<long long>(s.mapEvents), static_cast<long long>(s.pages),
                  static_cast<long long>(s.commonEvents), static_cast<long long>(s.commands),
                  static_cast<long long>(s.comments), static_cast<long long>(s.pluginComments),
-                 static_cast<long long>(s.warnings));
+                 static_cast<long long>(s.warnings), codepage_, codepageSource_.c_str());
   }
 
  private:

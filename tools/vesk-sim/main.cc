@@ -10,6 +10,8 @@
 #include "hostsim/stand_in_game.h"
 #include "gamefiles/chunk_reader.h"
 #include "gamefiles/file_access.h"
+#include "codepage/choice.h"
+#include "readable/show.h"
 #include "tools/vesk-sim/codepage.h"
 #include "tools/vesk-sim/game_lint.h"
 #include "tools/vesk-sim/lint_output.h"
@@ -20,6 +22,7 @@
 #include "tools/vesk-sim/script.h"
 #include "tools/vesk-sim/script_file.h"
 #include "tools/vesk-sim/script_text.h"
+#include "tools/vesk-sim/show_output.h"
 
 #include "tools/vesk-sim/console.h"
 
@@ -40,18 +43,23 @@ const char kUsage[] =
     "usage: vesk-sim [OPTIONS] SCRIPT                 play a script (- reads standard input)\n"
     "       vesk-sim lint [--json] [--codepage N] GAME_DIR\n"
     "       vesk-sim run [OPTIONS] GAME_DIR common N | map M event E [page P]\n"
+    "       vesk-sim show [--json] [--codepage N] GAME_DIR [common N | map M [event E [page P]]]\n"
+    "       vesk-sim show [--json] [--codepage N] [--game DIR] FILE\n"
     "       vesk-sim --help | --version\n"
     "Plays an event script through the plugin as the game would, and shows every message box;\n"
     "lint checks every plugin comment of a whole game in its own files; run plays one of the\n"
-    "game's own event scripts as the engine's interpreter does.\n"
+    "game's own event scripts as the engine's interpreter does; show lists the game's scripts\n"
+    "(or one map, database or map tree file) as an author reads them.\n"
     "  --json        one JSON object per line: warning, box, comment, assertion, error, summary\n"
     "  --strict      any warning is an error: exit 2 before anything runs\n"
-    "  --codepage N  the game's ANSI code page (default: on Windows the system's, else 1252);\n"
-    "                the script is UTF-8\n"
+    "  --codepage N  the game's ANSI code page (default: an Encoding= setting in the game's .ini,\n"
+    "                else on Windows the system's; elsewhere one detected from the game's\n"
+    "                files, else the locale's, else 1252); the script is UTF-8\n"
     "  --game DIR    the author's game folder: names (and scripts) come from its files\n"
     "  --save FILE   start from a save file's switches, variables and map\n"
     "  --pause       wait for Enter after each box, as the game waits for OK\n"
     "  --lines       report every executed line of the game's scripts\n"
+    "  --line-text   with --lines and --json: each line record also holds its readable form\n"
     "  --max-lines N stop a run of the game's scripts after N lines (default 1000000)\n"
     "  --assume K=V  what vesk-sim does not model: choice=1..4|cancel, number=N, key=N,\n"
     "                condition=true|false, battle=victory|escape|defeat, shop=transaction|none,\n"
@@ -69,10 +77,10 @@ const char kUsageHint[] =
 struct Options {
   bool json = false, pause = false, strict = false;
   uint64_t seed = 0;
-  int codepage = vesk::sim::defaultCodepage();
+  std::optional<int> codepage;  // --codepage, when given
   std::string plugin, game, save;
   std::string command;                // "" plays a script; "lint"; "run"
-  bool lines = false;
+  bool lines = false, lineText = false;
   vesk::Outcomes outcomes;
   vesk::InterpreterLimits limits;
   std::vector<std::string> operands;  // the script, or the game folder
@@ -102,7 +110,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     };
     try {
       if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-        if (options.command.empty() && options.operands.empty() && (arg == "lint" || arg == "run") && !optionsEnded) {
+        if (options.command.empty() && options.operands.empty() && (arg == "lint" || arg == "run" || arg == "show") &&
+            !optionsEnded) {
           options.command = arg;
         } else {
           options.operands.push_back(arg);
@@ -123,6 +132,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
         options.plugin = value("a path");
       } else if (arg == "--lines") {
         options.lines = true;
+      } else if (arg == "--line-text") {
+        options.lineText = true;
       } else if (arg == "--max-lines") {
         options.limits.maxLines = static_cast<int64_t>(number("a number of lines", 1'000'000'000));
       } else if (arg == "--assume") {
@@ -153,6 +164,10 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     if (!options.game.empty()) return std::string("run names its game folder itself: --game is not for it");
     return std::nullopt;
   }
+  if (options.command == "show") {
+    if (options.operands.empty()) return std::string("show takes a game folder or a game file");
+    return std::nullopt;
+  }
   const char* what = options.command == "lint" ? "game folder" : "script";
   if (options.operands.empty()) return std::string("no ") + what + " named";
   if (options.operands.size() > 1) {
@@ -166,8 +181,9 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
 }
 
 
-int lint(const Options& options, const vesk::sim::Codepage& codepage) {
+int lint(const Options& options, const vesk::sim::Codepage& codepage, const vesk::codepage::Choice& choice) {
   auto report = options.json ? vesk::sim::jsonLintReport(stdout, stderr) : vesk::sim::readableLintReport(stdout, stderr);
+  report->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why);
   try {
     const vesk::sim::LintResult result = vesk::sim::lintGame(options.operands[0], codepage, *report);
     if (result.errors > 0) return kUsageOrSetupError;
@@ -176,6 +192,71 @@ int lint(const Options& options, const vesk::sim::Codepage& codepage) {
     report->error(e);
     return kUsageOrSetupError;
   }
+}
+
+// The selection after the game folder: common N, or map M [event E [page P]].
+std::optional<std::string> parseSelection(const std::vector<std::string>& words, vesk::readable::Selection& selection) {
+  using What = vesk::readable::Selection::What;
+  auto number = [&](size_t i, const char* what) -> std::optional<int32_t> {
+    if (i >= words.size()) return std::nullopt;
+    try {
+      return vesk::sim::parseInt32(words[i], what);
+    } catch (const vesk::sim::Failure&) {
+      return std::nullopt;
+    }
+  };
+  const char* usage = "show GAME_DIR takes common N, or map M [event E [page P]]";
+  if (words.size() == 1) return std::nullopt;
+  if (words[1] == "common" && words.size() == 3 && number(2, "N")) {
+    selection.what = What::kCommon;
+    selection.id = number(2, "N");
+    return std::nullopt;
+  }
+  if (words[1] != "map" || !number(2, "M")) return std::string(usage);
+  selection.what = What::kMap;
+  selection.id = number(2, "M");
+  if (words.size() == 3) return std::nullopt;
+  if (words[3] != "event" || !number(4, "E")) return std::string(usage);
+  selection.event = number(4, "E");
+  if (words.size() == 5) return std::nullopt;
+  if (words.size() != 7 || words[5] != "page" || !number(6, "P")) return std::string(usage);
+  selection.page = number(6, "P");
+  return std::nullopt;
+}
+
+int show(const Options& options, const vesk::sim::Codepage& codepage, const vesk::codepage::Choice& choice) {
+  const std::string& target = options.operands[0];
+  const bool folder = vesk::gamefiles::pathInfo(target).directory;
+  vesk::readable::Selection selection;
+  if (folder) {
+    if (auto why = parseSelection(options.operands, selection)) {
+      std::fprintf(stderr, "vesk-sim: %s\n%s", why->c_str(), kUsageHint);
+      return kUsageOrSetupError;
+    }
+  } else if (options.operands.size() > 1) {
+    std::fprintf(stderr, "vesk-sim: show FILE takes nothing after the file\n%s", kUsageHint);
+    return kUsageOrSetupError;
+  }
+  auto output = options.json ? vesk::sim::jsonShowOutput(stdout, codepage) : vesk::sim::textShowOutput(stdout);
+  output->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why);
+  int status = 0;
+  try {
+    if (folder) {
+      vesk::readable::showGame(target, selection, codepage, *output, [&](const vesk::gamefiles::GameFileError& e) {
+        output->flush();
+        std::fprintf(stderr, "vesk-sim: %s\n", e.what());
+        status = kUsageOrSetupError;
+      });
+    } else {
+      vesk::readable::showFile(target, options.game, codepage, *output);
+    }
+  } catch (const vesk::gamefiles::GameFileError& e) {
+    output->flush();
+    std::fprintf(stderr, "vesk-sim: %s\n", e.what());
+    return kUsageOrSetupError;
+  }
+  output->flush();
+  return status;
 }
 
 void printWarning(const std::string& file, const vesk::sim::Warning& w) {
@@ -194,14 +275,30 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "vesk-sim: %s\n%s", why->c_str(), kUsageHint);
     return kUsageOrSetupError;
   }
-  std::unique_ptr<vesk::sim::Codepage> codepage;
-  try {
-    codepage = std::make_unique<vesk::sim::Codepage>(options.codepage);
-  } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "vesk-sim: --codepage: %s\n", e.what());
-    return kUsageOrSetupError;
+  // The game whose code page the texts are in: the folder a command names, or --game (for a
+  // script, else its first 'game' line).
+  std::string gameDir = options.game;
+  if (options.command == "lint" || options.command == "run" ||
+      (options.command == "show" && vesk::gamefiles::pathInfo(options.operands[0]).directory)) {
+    gameDir = options.operands[0];
   }
-  if (options.command == "lint") return lint(options, *codepage);
+  vesk::codepage::Choice choice;
+  std::unique_ptr<vesk::sim::Codepage> codepage;
+  auto chooseCodepage = [&]() {
+    choice = vesk::codepage::chooseCodepage(gameDir, options.codepage, vesk::sim::defaultCodepage());
+    try {
+      codepage = std::make_unique<vesk::sim::Codepage>(choice.number);
+      return true;
+    } catch (const std::invalid_argument& e) {
+      std::fprintf(stderr, "vesk-sim: %s: %s\n", options.codepage ? "--codepage" : choice.why.c_str(), e.what());
+      return false;
+    }
+  };
+  if (options.command == "lint" || options.command == "show") {
+    if (!chooseCodepage()) return kUsageOrSetupError;
+  }
+  if (options.command == "lint") return lint(options, *codepage, choice);
+  if (options.command == "show") return show(options, *codepage, choice);
 
   vesk::sim::GameOptions gameOptions{options.game, options.save, ".", options.outcomes, options.limits, options.lines, false};
   std::string file, text;
@@ -225,9 +322,15 @@ int run(int argc, char** argv) {
     const size_t slash = script.rfind('/');
 #endif
     if (script != "-" && slash != std::string::npos) gameOptions.baseDir = script.substr(0, slash);
+    if (gameDir.empty()) {
+      if (auto named = vesk::sim::firstGamePath(text)) gameDir = vesk::sim::resolvedPath(*named, gameOptions.baseDir);
+    }
   }
+  if (!chooseCodepage()) return kUsageOrSetupError;
   std::unique_ptr<vesk::sim::Output> output =
-      options.json ? vesk::sim::jsonOutput(stdout) : vesk::sim::readableOutput(stdout, vesk::sim::stdoutIsTerminal(), file);
+      options.json ? vesk::sim::jsonOutput(stdout, options.lineText)
+                   : vesk::sim::readableOutput(stdout, vesk::sim::stdoutIsTerminal(), file);
+  if (!gameDir.empty()) output->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why);
 
   // The check pass: the whole script, with the game alone, before any of it runs.
   std::vector<vesk::sim::Warning> warnings;

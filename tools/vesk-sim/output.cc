@@ -32,7 +32,7 @@ std::string joinedLines(const std::vector<int>& lines) {
 
 class JsonOutput final : public Output {
  public:
-  explicit JsonOutput(std::FILE* out) : out_(out) {}
+  JsonOutput(std::FILE* out, bool lineText) : out_(out), lineText_(lineText) {}
   void warning(const Where& where, const std::string& message) override {
     std::fprintf(out_, "{\"type\":\"warning\",%s\"message\":%s}\n", jsonFields(where).c_str(), jsonString(message).c_str());
   }
@@ -54,16 +54,20 @@ class JsonOutput final : public Output {
                  a.held ? "true" : "false", jsonString(message).c_str());
   }
   void failedUnderBox(const AssertionRecord&) override {}  // the assertion record follows the comment
-  void line(const GamePlace& place, int32_t code) override {
+  void line(const GamePlace& place, int32_t code, const std::string* text) override {
     std::string record = "{\"type\":\"line\",";
     if (place.common) {
       record += "\"common_event\":" + std::to_string(place.commonEvent);
     } else {
-      record += "\"event\":" + std::to_string(place.event) + ",\"page\":" + std::to_string(place.page);
+      record += "\"map\":" + std::to_string(place.map) + ",\"event\":" + std::to_string(place.event) +
+                ",\"page\":" + std::to_string(place.page);
     }
-    record += ",\"line\":" + std::to_string(place.line) + ",\"code\":" + std::to_string(code) + "}\n";
+    record += ",\"line\":" + std::to_string(place.line) + ",\"code\":" + std::to_string(code);
+    if (text != nullptr) record += ",\"text\":" + jsonString(*text);
+    record += "}\n";
     std::fputs(record.c_str(), out_);
   }
+  bool wantsLineText() const override { return lineText_; }
   void stored(const Where& where, int32_t variable, int32_t value, int32_t predicted) override {
     std::fprintf(out_, "{\"type\":\"stored\",%s\"variable\":%d,\"value\":%d,\"predicted\":%d}\n",
                  jsonFields(where).c_str(), variable, value, predicted);
@@ -85,9 +89,13 @@ class JsonOutput final : public Output {
     std::fprintf(out_, "{\"type\":\"summary\",\"boxes\":%d,\"failed_assertions\":%d,\"failed_lines\":[%s]}\n", boxes,
                  failedAssertions, joinedLines(failedLines).c_str());
   }
+  void codepage(int number, const char* source, const std::string&) override {
+    std::fprintf(out_, "{\"type\":\"game\",\"codepage\":%d,\"codepage_source\":\"%s\"}\n", number, source);
+  }
 
  private:
   std::FILE* out_;
+  bool lineText_;
 };
 
 class ReadableOutput final : public Output {
@@ -133,8 +141,12 @@ class ReadableOutput final : public Output {
     std::fflush(out_);
   }
 
-  void line(const GamePlace& place, int32_t code) override {
-    std::fprintf(out_, "  . %s: %d\n", printable(describe(place)).c_str(), code);
+  void line(const GamePlace& place, int32_t, const std::string* text) override {
+    std::fprintf(out_, "  . %s: %s\n", printable(describe(place)).c_str(), text ? printable(*text).c_str() : "");
+  }
+  bool wantsLineText() const override { return true; }
+  void codepage(int number, const char*, const std::string& why) override {
+    std::fprintf(out_, "vesk-sim: the game's texts are read as code page %d (%s)\n", number, why.c_str());
   }
 
   void stored(const Where&, int32_t variable, int32_t value, int32_t predicted) override {
@@ -224,6 +236,6 @@ std::unique_ptr<Output> readableOutput(std::FILE* out, bool terminal, std::strin
   return std::make_unique<ReadableOutput>(out, terminal, std::move(scriptName));
 }
 
-std::unique_ptr<Output> jsonOutput(std::FILE* out) { return std::make_unique<JsonOutput>(out); }
+std::unique_ptr<Output> jsonOutput(std::FILE* out, bool lineText) { return std::make_unique<JsonOutput>(out, lineText); }
 
 }  // namespace vesk::sim

@@ -26,8 +26,11 @@ class Output {
   virtual void assertion(const Where& where, const AssertionRecord& record, const std::string& message) = 0;
   // A failed assertion's box has just been shown and the game waits on it: what vesk-sim found.
   virtual void failedUnderBox(const AssertionRecord& record) = 0;
-  // A line of the game's scripts about to run (--lines).
-  virtual void line(const GamePlace& place, int32_t code) = 0;
+  // A line of the game's scripts about to run (--lines), with its readable form when the output
+  // asked for it (wantsLineText).
+  virtual void line(const GamePlace& place, int32_t code, const std::string* text) = 0;
+  // Whether line() wants each line's readable form: composing it costs more than the line.
+  virtual bool wantsLineText() const = 0;
   // Where the trace box predicted `predicted` for a variable and the engine stores `stored`.
   virtual void stored(const Where& where, int32_t variable, int32_t stored, int32_t predicted) = 0;
   // What stopped the run: the game would end here with an error, or a limit was reached.
@@ -35,12 +38,16 @@ class Output {
   // The game's state at the end of a run of its events: switches ON and variables not 0.
   virtual void state(const std::vector<int32_t>& switchesOn, const std::vector<std::pair<int32_t, int32_t>>& variables) = 0;
   virtual void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) = 0;
+  // The code page the game's texts are read in: its number, where it came from ("option",
+  // "setting", "detected", "default") and why, in words.
+  virtual void codepage(int number, const char* source, const std::string& why) = 0;
 };
 
 // Framed boxes; colours and box-drawing characters when `terminal`, plain ASCII otherwise.
 // `scriptName` names the script in each box's location.
 std::unique_ptr<Output> readableOutput(std::FILE* out, bool terminal, std::string scriptName);
-std::unique_ptr<Output> jsonOutput(std::FILE* out);
+// `lineText`: each line record also holds the line's readable form (--line-text).
+std::unique_ptr<Output> jsonOutput(std::FILE* out, bool lineText = false);
 
 // A JSON string literal. Texts reach it as UTF-8 (the code page's bytes converted), so valid
 // UTF-8 passes through; a byte that is not, which only a broken conversion could leave, is

@@ -126,7 +126,16 @@ void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& li
   const size_t count = end ? 0 : list.parameterCount(line);
   record.parameterCount = static_cast<int32_t>(count);
   record.parameterValues = end ? nullptr : list.parameters(line);
-  if (gameOptions_.lines && output_) output_->line(*where_.game, record.commandCode);
+  if (gameOptions_.lines && output_) {
+    const std::string* text = nullptr;
+    if (output_->wantsLineText()) {
+      names_->setMap(session_->loadedMap());
+      lineText_.clear();
+      readable::appendCommandText(lineText_, list, line, *names_);
+      text = &lineText_;
+    }
+    output_->line(*where_.game, record.commandCode, text);
+  }
   eventCommand(record, at);
   predict(record.commandCode, record.parameterValues, count);
 }
@@ -145,12 +154,7 @@ void Runner::assumed(const LinePosition& at, const std::string& what) {
   where_ = saved;
 }
 
-std::string Runner::resolved(const std::string& path) const {
-  // Absolute: "/x", and on Windows also "\\x" and "C:..." (which Windows resolves itself).
-  const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
-  if (path.empty() || absolute || gameOptions_.baseDir.empty()) return path;
-  return gameOptions_.baseDir + "/" + path;
-}
+std::string Runner::resolved(const std::string& path) const { return resolvedPath(path, gameOptions_.baseDir); }
 
 void Runner::setName(const SetName& what) {
   auto& names = what.kind == NameKind::kMapEvent ? game_.mapEvents
@@ -162,6 +166,7 @@ void Runner::setName(const SetName& what) {
 void Runner::useGame(const std::string& path) {
   try {
     session_ = std::make_unique<GameSession>(path, game_);
+    names_ = std::make_unique<readable::FileNames>(&session_->database(), &session_->mapTree(), codepage_);
   } catch (const gamefiles::GameFileError& e) {
     throw Failure{e.what()};
   }
@@ -183,6 +188,7 @@ void Runner::enterMap(int32_t id) {
     throw Failure{e.what()};
   }
   places_.clear();
+  if (names_) names_->setMap(nullptr);  // the map's events are another map's now
   for (const SetName& name : overrides_) setName(name);
 }
 
@@ -197,6 +203,7 @@ void Runner::loadSave(const std::string& path) {
     throw Failure{e.what()};
   }
   places_.clear();
+  if (names_) names_->setMap(nullptr);
   for (const SetName& name : overrides_) setName(name);
 }
 

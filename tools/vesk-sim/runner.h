@@ -18,6 +18,7 @@
 #include "hostsim/game_session.h"
 #include "hostsim/interpreter.h"
 #include "hostsim/stand_in_game.h"
+#include "readable/game_names.h"
 #include "tools/vesk-sim/codepage.h"
 #include "tools/vesk-sim/game_place.h"
 #include "tools/vesk-sim/lint.h"
@@ -112,6 +113,8 @@ class Runner final : public InterpreterHost {
   std::vector<Warning>* warnings_ = nullptr;
   std::unique_ptr<EngineCommands> engine_;
   std::unique_ptr<GameSession> session_;
+  std::unique_ptr<readable::FileNames> names_;  // the game's names for readable lines
+  std::string lineText_;
   std::vector<SetName> overrides_;  // the script's own names stand over the game's
   HostCommentRecord record_{};      // the host's one record, zero at start
   SlotHistory history_;

@@ -1,6 +1,7 @@
 // The script reader: one directive a line, checked whole before anything runs.
 #include "tools/vesk-sim/script.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -259,6 +260,27 @@ std::vector<ScriptError> forEachDirective(const std::string& text, const Codepag
   }
   if (errors.size() < kMaxErrors) finishComment();
   return errors;
+}
+
+std::optional<std::string> firstGamePath(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view rest = trim(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+    if (nextWord(rest) != "game") continue;
+    std::string_view path = trim(withoutTrailingComment(rest));
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+    if (!path.empty()) return std::string(path);
+  }
+  return std::nullopt;
+}
+
+std::string resolvedPath(const std::string& path, const std::string& baseDir) {
+  // Absolute: "/x", and on Windows also "\\x" and "C:..." (which Windows resolves itself).
+  const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
+  if (path.empty() || absolute || baseDir.empty()) return path;
+  return baseDir + "/" + path;
 }
 
 std::variant<std::vector<Directive>, std::vector<ScriptError>> readScript(const std::string& text,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -61,6 +62,13 @@ std::vector<ScriptError> forEachDirective(const std::string& text, const Codepag
 // Every directive, or the errors.
 std::variant<std::vector<Directive>, std::vector<ScriptError>> readScript(const std::string& text,
                                                                           const Codepage& codepage);
+
+// The path of the script's first 'game' line as written (quotes taken off), without reading the
+// rest: the game's code page must be known before the script's texts are.
+std::optional<std::string> firstGamePath(const std::string& text);
+
+// `path` as a script names it, resolved against the script's folder `baseDir` unless absolute.
+std::string resolvedPath(const std::string& path, const std::string& baseDir);
 
 // The widest range a switch or variable operation may span here: wider ones are refused while
 // reading, so that no script can make the simulator write billions of entries.

@@ -1,0 +1,43 @@
+// Which code page a game's texts are in. No game file records it, so it is chosen: the author's
+// --codepage first; then an Encoding=N setting in one of the game folder's .ini files; then, where
+// this build has a detector, a detection over the database's own texts, checked against the asset
+// files those texts name; else the system's code page.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vesk::codepage {
+
+enum class Source { kOption, kSetting, kDetected, kDefault };
+
+struct Choice {
+  int number = 1252;
+  Source source = Source::kDefault;
+  std::string why;  // one line for a reader: "set in Game.ini", "detected: ...", "the system's"
+};
+
+// "option", "setting", "detected", "default".
+const char* sourceName(Source source);
+
+// The choice for the game in `dir` (empty: no game). `systemDefault` is what the platform's own
+// default gives. Reading nothing it cannot: an unreadable .ini or database only leaves that step
+// out (the commands that read the game report their files themselves).
+Choice chooseCodepage(const std::string& dir, std::optional<int> option, int systemDefault);
+
+// The code page an Encoding=N line of the folder's .ini files sets, with the file's name; the
+// first such line in file name order counts. Nothing when none does.
+std::optional<std::pair<int, std::string>> codepageSetting(const std::string& dir);
+
+// Whether this build detects code pages (not on Windows, where the system's is the game's own).
+bool canDetect();
+
+// The code page a detector finds for the database at `databasePath` in the game folder `dir`, with
+// what decided it; nothing when it cannot tell. See chooseCodepage.
+std::optional<Choice> detectCodepage(const std::string& dir, const std::string& databasePath);
+
+// The host locale's code page (LC_ALL, LC_CTYPE or LANG: ja → 932, zh_TW → 950, ...), 1252 when
+// it names none this knows.
+int localeCodepage(const char* locale);
+
+}  // namespace vesk::codepage

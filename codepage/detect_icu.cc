@@ -1,0 +1,195 @@
+// Detecting a game's code page with ICU's charset detector, checked against its asset files.
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "codepage/choice.h"
+#include "gamefiles/chunk_reader.h"
+#include "gamefiles/file_access.h"
+#include "gamefiles/game_file.h"
+
+namespace vesk::codepage {
+
+namespace {
+
+using gamefiles::ByteReader;
+
+constexpr uint32_t kTerms = 0x15, kSystem = 0x16;
+constexpr int kConfident = 50;  // of ICU's 0..100
+
+bool nonAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+// A payload that reads as a name: 1 to 255 bytes, none of them a control byte.
+bool textLike(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > 255) return false;
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
+// The database's texts: `sample` takes what the author wrote (record names, the system chunk's
+// texts), `all` every text-like payload two levels down, which holds every asset name. The terms
+// are left out of the sample: the editor's default battle messages stay there, unused, in their
+// original code page.
+void collectTexts(const std::string& bytes, std::vector<std::string>& sample, std::vector<std::string>& all) {
+  ByteReader reader(bytes);
+  gamefiles::expectHeader(reader, "LcfDataBase");
+  auto take = [&](ByteReader value, bool forSample) {
+    const std::string_view text = value.bytes(value.remaining());
+    if (!textLike(text) || !nonAscii(text)) return;
+    all.emplace_back(text);
+    if (forSample) sample.emplace_back(text);
+  };
+  // A payload that parses as a chunk list is walked; any other one is a value.
+  auto walkChunks = [&](ByteReader payload, bool forSample) {
+    try {
+      gamefiles::forEachChunk(payload, true, [&](uint32_t, ByteReader& value) { take(value, forSample); });
+    } catch (const gamefiles::FormatError&) {
+    }
+  };
+  gamefiles::forEachChunk(reader, false, [&](uint32_t id, ByteReader& payload) {
+    if (id == kSystem || id == kTerms || id == 0x1D) {
+      gamefiles::forEachChunk(payload, true, [&](uint32_t, ByteReader& value) {
+        take(value, id == kSystem);
+        walkChunks(value, id == kSystem);
+      });
+      return;
+    }
+    if (id == 0x1A || id == 0x1B || id == 0x1C || id == 0x1F) return;
+    try {
+      gamefiles::forEachRecord(payload, [&](int32_t, ByteReader& record) {
+        gamefiles::forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
+          take(value, chunk == 0x01);  // a record's name is the author's own text
+          walkChunks(value, false);
+        });
+      });
+    } catch (const gamefiles::FormatError&) {
+    }
+  });
+}
+
+// The base names (no extension), lowered, of the files in the game folder's subfolders.
+std::unordered_set<std::string> assetNames(const std::string& dir, bool& anyNonAscii) {
+  std::unordered_set<std::string> found;
+  std::vector<std::string> folders;
+  std::string why;
+  if (!gamefiles::listFolder(dir, folders, why)) return found;
+  for (const std::string& folder : folders) {
+    if (folder == "." || folder == "..") continue;
+    const std::string path = dir + "/" + folder;
+    if (!gamefiles::pathInfo(path).directory) continue;
+    std::vector<std::string> files;
+    if (!gamefiles::listFolder(path, files, why)) continue;
+    for (std::string name : files) {
+      const size_t dot = name.rfind('.');
+      if (dot != std::string::npos && dot > 0) name.resize(dot);
+      for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      anyNonAscii = anyNonAscii || nonAscii(name);
+      if (found.size() < 200000) found.insert(std::move(name));
+    }
+  }
+  return found;
+}
+
+int windowsCodepage(const char* icuName) {
+  const std::string name = icuName;
+  const struct {
+    const char* icu;
+    int codepage;
+  } kNames[] = {{"Shift_JIS", 932}, {"Big5", 950}, {"GB18030", 936}, {"EUC-KR", 949},
+                {"windows-1252", 1252}, {"ISO-8859-1", 1252}, {"windows-1250", 1250}, {"ISO-8859-2", 1250},
+                {"windows-1251", 1251}, {"ISO-8859-5", 1251}, {"KOI8-R", 1251}, {"windows-1253", 1253},
+                {"ISO-8859-7", 1253}, {"windows-1254", 1254}, {"ISO-8859-9", 1254}, {"windows-1255", 1255},
+                {"ISO-8859-8", 1255}, {"ISO-8859-8-I", 1255}, {"windows-1256", 1256}, {"ISO-8859-6", 1256}};
+  for (const auto& n : kNames) {
+    if (name == n.icu) return n.codepage;
+  }
+  return 0;
+}
+
+// `bytes` in code page `codepage` as UTF-8, lowered; empty when ICU cannot convert them.
+std::string decoded(int codepage, std::string_view bytes) {
+  UErrorCode status = U_ZERO_ERROR;
+  const std::string name = codepage == 932 ? "windows-31j" : "windows-" + std::to_string(codepage);
+  std::unique_ptr<UConverter, void (*)(UConverter*)> from(ucnv_open(name.c_str(), &status), &ucnv_close);
+  if (U_FAILURE(status)) return {};
+  std::string out(bytes.size() * 3 + 4, '\0');
+  status = U_ZERO_ERROR;
+  const int32_t length = ucnv_convert("UTF-8", name.c_str(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                                      static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status) || length < 0) return {};
+  out.resize(static_cast<size_t>(length));
+  for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return out;
+}
+
+}  // namespace
+
+bool canDetect() { return true; }
+
+std::optional<Choice> detectCodepage(const std::string& dir, const std::string& databasePath) {
+  std::vector<std::string> sample, all;
+  try {
+    collectTexts(gamefiles::readFileBytes(databasePath), sample, all);
+  } catch (const gamefiles::FormatError&) {
+    return std::nullopt;
+  } catch (const gamefiles::GameFileError&) {
+    return std::nullopt;
+  }
+  if (sample.empty() && all.empty()) return std::nullopt;  // all ASCII: nothing tells one code page from another
+  std::string text;
+  for (const std::string& s : sample.empty() ? all : sample) text += s + "\n";
+
+  std::vector<std::pair<int, int>> candidates;  // code page, confidence
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector*)> detector(ucsdet_open(&status), &ucsdet_close);
+  if (U_SUCCESS(status)) {
+    ucsdet_setText(detector.get(), text.data(), static_cast<int32_t>(text.size()), &status);
+    int32_t count = 0;
+    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+    for (int32_t i = 0; U_SUCCESS(status) && i < count; ++i) {
+      UErrorCode each = U_ZERO_ERROR;
+      const int codepage = windowsCodepage(ucsdet_getName(matches[i], &each));
+      const int confidence = ucsdet_getConfidence(matches[i], &each);
+      if (U_FAILURE(each) || codepage == 0) continue;
+      bool seen = false;
+      for (const auto& c : candidates) seen = seen || c.first == codepage;
+      if (!seen) candidates.emplace_back(codepage, confidence);
+    }
+  }
+
+  bool nonAsciiAssets = false;
+  const std::unordered_set<std::string> assets = assetNames(dir, nonAsciiAssets);
+  if (!nonAsciiAssets) {
+    if (candidates.empty() || candidates.front().second < kConfident) return std::nullopt;
+    return Choice{candidates.front().first, Source::kDetected,
+                  "detected from the database's texts, confidence " + std::to_string(candidates.front().second)};
+  }
+  // The assets decide: the first candidate (the detector's, then the common ones) under which a
+  // text of the database names a file the game has.
+  for (int common : {932, 950, 936, 949, 1250, 1251, 1252, 1253, 1254, 1255, 1256}) {
+    bool seen = false;
+    for (const auto& c : candidates) seen = seen || c.first == common;
+    if (!seen) candidates.emplace_back(common, 0);
+  }
+  for (const auto& [codepage, confidence] : candidates) {
+    for (const std::string& name : all) {
+      const std::string utf8 = decoded(codepage, name);
+      if (!utf8.empty() && assets.count(utf8) != 0) {
+        return Choice{codepage, Source::kDetected, "detected: the asset '" + utf8 + "' exists under that code page"};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace vesk::codepage

@@ -1,0 +1,103 @@
+// Names looked up in the game's files and kept once turned into UTF-8.
+#include "readable/game_names.h"
+
+namespace vesk::readable {
+
+namespace {
+
+void appendEscaped(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+}
+
+bool ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void FileNames::setMap(const gamefiles::MapUnit* map) {
+  if (map == map_) return;
+  map_ = map;
+  mapEvents_.clear();
+}
+
+void FileNames::appendText(std::string& out, std::string_view gameBytes) {
+  // Most of a game's texts are plain ASCII: they need no conversion.
+  if (ascii(gameBytes)) {
+    appendEscaped(out, gameBytes);
+  } else {
+    appendEscaped(out, decoder_.toUtf8(gameBytes));
+  }
+}
+
+std::string FileNames::text(std::string_view gameBytes) {
+  std::string out;
+  appendText(out, gameBytes);
+  return out;
+}
+
+template <typename Find>
+std::string_view FileNames::cached(Cache& cache, int32_t id, Find find) {
+  auto known = cache.find(id);
+  if (known != cache.end()) return known->second;
+  const std::string* bytes = find();
+  std::string& name = cache[id];
+  if (bytes != nullptr) name = text(*bytes);
+  return name;
+}
+
+std::string_view FileNames::fromNames(Cache& cache, const std::map<int32_t, std::string>* names, int32_t id) {
+  if (names == nullptr) return {};
+  return cached(cache, id, [&]() -> const std::string* {
+    auto found = names->find(id);
+    return found == names->end() ? nullptr : &found->second;
+  });
+}
+
+std::string_view FileNames::switchName(int32_t id) {
+  return fromNames(switches_, database_ ? &database_->switches : nullptr, id);
+}
+std::string_view FileNames::variableName(int32_t id) {
+  return fromNames(variables_, database_ ? &database_->variables : nullptr, id);
+}
+std::string_view FileNames::heroName(int32_t id) { return fromNames(heroes_, database_ ? &database_->heroes : nullptr, id); }
+std::string_view FileNames::itemName(int32_t id) { return fromNames(items_, database_ ? &database_->items : nullptr, id); }
+
+std::string_view FileNames::commonEventName(int32_t id) {
+  if (database_ == nullptr) return {};
+  return cached(commonEvents_, id, [&]() -> const std::string* {
+    const gamefiles::CommonEvent* common = database_->commonEvent(id);
+    return common ? &common->name : nullptr;
+  });
+}
+
+std::string_view FileNames::mapName(int32_t id) {
+  if (tree_ == nullptr) return {};
+  return cached(maps_, id, [&]() -> const std::string* {
+    const gamefiles::MapTreeEntry* entry = tree_->entry(id);
+    return entry ? &entry->name : nullptr;
+  });
+}
+
+std::string_view FileNames::mapEventName(int32_t id) {
+  if (map_ == nullptr) return {};
+  return cached(mapEvents_, id, [&]() -> const std::string* {
+    const gamefiles::MapEvent* event = map_->event(id);
+    return event ? &event->name : nullptr;
+  });
+}
+
+}  // namespace vesk::readable

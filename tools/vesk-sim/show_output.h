@@ -1,0 +1,26 @@
+// How `vesk-sim show` writes a listing: text an author (and git diff) reads, or one JSON object per
+// line. Both buffer their output and write it in large pieces.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "readable/listing.h"
+#include "tools/vesk-sim/codepage.h"
+
+namespace vesk::sim {
+
+// A listing sink that also takes the code page line and is flushed at the end.
+class ShowOutput : public readable::ListingSink {
+ public:
+  // The code page the game's texts were read in, and why: the first thing written.
+  virtual void codepage(int number, const std::string& source, const std::string& why) = 0;
+  virtual void flush() = 0;
+};
+
+std::unique_ptr<ShowOutput> textShowOutput(std::FILE* out);
+// `codepage` turns each line's stored text into UTF-8 for its "string" field.
+std::unique_ptr<ShowOutput> jsonShowOutput(std::FILE* out, const Codepage& codepage);
+
+}  // namespace vesk::sim
