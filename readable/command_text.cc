@@ -355,13 +355,13 @@ void Form::call() {
 }
 
 void Form::moveEvent() {
-  out_ += "Move ";
+  out_ += "Set move route: ";
   character(p(0));
   out_ += ", frequency ";
   appendNumber(out_, p(1));
   if (p(2) != 0) out_ += ", repeat";
   if (p(3) != 0) out_ += ", skippable";
-  out_ += ':';
+  out_ += ", steps:";
   const size_t count = list_.parameterCount(line_);
   for (size_t i = 4; i < count && i < 64; ++i) used_ |= uint64_t{1} << i;
   const gamefiles::MoveRoute route = gamefiles::decodeSpelledRoute(list_.parameters(line_), count, 4);

@@ -53,9 +53,12 @@ std::string named(const std::vector<std::string>& names) {
   for (size_t i = 0; i < names.size(); ++i) list.emplace_back(static_cast<int32_t>(i + 1), chunk(0x01, names[i]));
   return records(list);
 }
-std::string unnamed(int32_t count) {
+std::string unnamed(int32_t count, const std::vector<std::string>& names = {}) {
   std::vector<std::pair<int32_t, std::string>> list;
-  for (int32_t i = 1; i <= count; ++i) list.emplace_back(i, "");
+  for (int32_t i = 1; i <= count; ++i) {
+    const size_t at = static_cast<size_t>(i - 1);
+    list.emplace_back(i, at < names.size() ? chunk(0x01, names[at]) : "");
+  }
   return records(list);
 }
 }  // namespace
@@ -67,9 +70,12 @@ std::string databaseFile(const Game& game) {
     common.emplace_back(e.id, chunk(0x01, e.name) + intChunk(0x0B, e.trigger) +
                                   intChunk(0x15, static_cast<int32_t>(list.size())) + chunk(0x16, list));
   }
+  std::string system = chunk(0x0A, varint(2003));
+  for (size_t i = 0; i < game.systemTexts.size(); ++i) system += chunk(static_cast<uint32_t>(0x11 + i), game.systemTexts[i]);
   return text("LcfDataBase") + chunk(0x0B, named(game.heroes)) + chunk(0x0C, records({})) +
-         chunk(0x0D, named(game.items)) + chunk(0x16, chunk(0x0A, varint(2003)) + '\0') +
-         chunk(0x17, unnamed(game.switchCount)) + chunk(0x18, unnamed(game.variableCount)) +
+         chunk(0x0D, named(game.items)) + chunk(0x16, system + '\0') +
+         chunk(0x17, unnamed(game.switchCount, game.switchNames)) +
+         chunk(0x18, unnamed(game.variableCount, game.variableNames)) +
          chunk(0x19, records(common)) + chunk(0x1A, "");
 }
 

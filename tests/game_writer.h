@@ -56,6 +56,8 @@ struct Game {
   std::string title = "Test Game";
   std::vector<std::string> heroes, items;  // names of IDs 1, 2, ...
   int32_t switchCount = 0, variableCount = 0;
+  std::vector<std::string> switchNames, variableNames;  // names of the first declared IDs
+  std::vector<std::string> systemTexts;                // texts of the system chunk (graphics, music names)
   std::vector<CommonEvent> commonEvents;
   std::vector<Map> maps;
   int32_t startMap = 0, startX = 0, startY = 0;
