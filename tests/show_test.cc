@@ -221,7 +221,9 @@ TEST(VeskSimShow, TheGamesCodePageComesFromItsSettingOrItsOwnTextsAndAssets) {
     EXPECT_TRUE(has(shown.out, "{\"type\":\"game\",\"codepage\":" + number + ",\"codepage_source\":\"" + source +
                                    "\"}\n"))
         << c.asset << shown.out;
-    if (codepage::canDetect()) EXPECT_TRUE(has(shown.out, "\"name\":\"" + c.names[0] + "\"")) << shown.out;
+    if (codepage::canDetect()) {
+      EXPECT_TRUE(has(shown.out, "\"name\":\"" + c.names[0] + "\"")) << shown.out;
+    }
     SimRun lint = runSim("lint --json " + dir);
     EXPECT_TRUE(has(lint.out, "\"codepage\":" + number + ",\"codepage_source\":\"" + source + "\"}")) << lint.out;
 
