@@ -58,8 +58,8 @@ done
 rm -f "$csv" "$csv.ns"
 
 echo
-echo "vesk-sim lint on a generated game (bench/make_game):"
-bench/game_lint.sh "$sim" build/native/bench/make_game
+echo "vesk-sim show and lint of a generated game (bench/make_game), beside reading its files (bench/read_files):"
+bench/game_show.sh "$sim" build/native/bench/make_game build/native/bench/read_files
 echo
 echo "vesk-sim run of a generated game's event, per executed line:"
 bench/game_run.sh "$sim" build/native/bench/make_game

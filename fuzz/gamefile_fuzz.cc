@@ -1,7 +1,7 @@
 // Fuzzes one kind of game file reader (chosen when built: VESK_GAME_FILE_KIND 0 database, 1 map
-// tree, 2 map, 3 save): any bytes are either read, every script in them decoded, or refused with a
-// GameFileError at an offset inside the file; nothing else escapes, and nothing is read past the
-// end (the sanitizers watch the exact-size copy).
+// tree, 2 map, 3 save): any bytes are either read, every script in them decoded and listed in its
+// readable form, or refused with a GameFileError at an offset inside the file; nothing else
+// escapes, and nothing is read past the end (the sanitizers watch the exact-size copy).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "gamefiles/map_tree.h"
 #include "gamefiles/map_unit.h"
 #include "gamefiles/save_data.h"
+#include "readable/listing.h"
 
 namespace {
 void check(bool holds, const char* what) {
@@ -20,20 +21,45 @@ void check(bool holds, const char* what) {
   }
 }
 
+// The game's bytes as they are: the listing's own escaping is what is fuzzed.
+class RawText final : public vesk::readable::TextDecoder {
+ public:
+  std::string toUtf8(std::string_view bytes) const override { return std::string(bytes); }
+};
+
+// Takes every listed line, and checks that none could break a listing's line structure.
+class Lines final : public vesk::readable::ListingSink {
+ public:
+  void list(const vesk::readable::ListPlace&, std::string_view header) override { lineOnly(header); }
+  void line(const vesk::readable::ListPlace&, const vesk::gamefiles::CommandList&, size_t, std::string_view text) override {
+    lineOnly(text);
+  }
+  void entry(std::string_view, int32_t, std::string_view name, int32_t) override { lineOnly(name); }
+
+ private:
+  static void lineOnly(std::string_view text) {
+    check(text.find('\n') == std::string_view::npos && text.find('\r') == std::string_view::npos,
+          "a listed line holds no line break");
+  }
+};
+
 void read(std::string bytes) {
   using namespace vesk::gamefiles;
+  const RawText raw;
+  Lines lines;
   switch (VESK_GAME_FILE_KIND) {
     case 0: {
       const Database db = parseDatabase("f", std::move(bytes));
-      for (const CommonEvent& e : db.commonEvents) db.commands(e);
+      vesk::readable::FileNames names(&db, nullptr, raw);
+      vesk::readable::listCommonEvents(db, std::nullopt, names, lines);
+      vesk::readable::listDatabaseNames(db, names, lines);
       break;
     }
     case 1: parseMapTree("f", bytes); break;
     case 2: {
       const MapUnit map = parseMapUnit("f", std::move(bytes));
-      for (const MapEvent& e : map.events) {
-        for (const EventPage& p : e.pages) map.commands(p);
-      }
+      vesk::readable::FileNames names(nullptr, nullptr, raw);
+      vesk::readable::listMap(7, map, std::nullopt, std::nullopt, true, names, lines);
       break;
     }
     default: parseSaveData("f", bytes); break;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what this machine lacks, from Debian's packages only: with "run", what the run
-# command needs (a compiler and CMake); otherwise everything the build and the tests need.
+# command needs (a compiler, CMake and ICU); otherwise everything the build and the tests need.
 set -euo pipefail
 
 missing=()
@@ -9,6 +9,7 @@ need() {  # need COMMAND PACKAGE
 }
 need cmake cmake
 need g++ g++
+[ -f /usr/include/unicode/ucsdet.h ] || missing+=(libicu-dev)  # vesk-sim's code page detector
 if [ "${1:-}" = run ]; then
   shift
 else
@@ -30,6 +31,7 @@ else
   need import imagemagick
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+  need git git  # the show tests drive git diff
   need zip zip
   need unzip unzip
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The shipped 32-bit files, VeskDebug.dll and vesk-sim.exe as the win32 build made them, under
 # Wine's 32-bit loader in the emulated 32-bit guest (tests/win32/run.sh), beside the Linux build:
-# the tour (and its golden JSON), every vsk block of the README, and a lint and a run of a
+# the tour (and its golden JSON), every vsk block of the README, and a lint, a run and a show of a
 # generated game in a folder with a non-ASCII name must give the same bytes on standard output
 # and standard error, and the same exit status. The DLL also shows its real message boxes to the
 # 32-bit build of the Wine test host, which reads each back and closes it. And the stand-in of the
@@ -48,7 +48,8 @@ mkdir -p "$job/$game"
 cases=("tour|tour.vsk" "tour JSON|--json tour.vsk")
 for block in "$job"/readme*.vsk; do cases+=("README $(basename "$block")|--json $(basename "$block")"); done
 cases+=("lint of a game in a non-ASCII folder|lint|$game" "lint JSON|lint|--json|$game"
-        "run of a common event|run|--json|--lines|$game|common|1" "run of a map event|run|$game|map|3|event|2")
+        "run of a common event|run|--json|--lines|$game|common|1" "run of a map event|run|$game|map|3|event|2"
+        "show of the game|show|$game" "show of a map, JSON|show|--json|$game|map|3")
 
 mkdir -p "$job/results" "$job/expected"
 steps="$job/job.sh"

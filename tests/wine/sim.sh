@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vesk-sim.exe, the 64-bit Windows build of the same sources, under wine64 beside the Linux build:
 # the tour (readable and JSON, and JSON against the golden file), every vsk block of the README,
-# and a lint and a run of a generated game in a folder with a non-ASCII name must give the same
+# and a lint, a run and a show of a generated game in a folder with a non-ASCII name must give the same
 # bytes on standard output and standard error, and the same exit status.
 # Usage: tests/wine/sim.sh LINUX_VESK_SIM MAKE_GAME   (after the win64 preset is built)
 set -uo pipefail
@@ -61,6 +61,8 @@ same "lint of a game in a non-ASCII folder" lint "$game"
 same "lint of it, JSON" lint --json "$game"
 same "run of its common event 1" run --json --lines "$game" common 1
 same "run of a map event" run "$game" map 3 event 2
+same "show of the game" show "$game"
+same "show of a map, JSON" show --json "$game" map 3
 
 echo "vesk-sim.exe under wine64 against the Linux build:"
 echo "$passed passed, $failed failed"
