@@ -60,7 +60,7 @@ std::optional<std::pair<int, std::string>> codepageSetting(const std::string& di
   for (const std::string& name : names) {
     const std::string lower = lowered(name);
     if (lower.size() <= 4 || lower.compare(lower.size() - 4, 4, ".ini") != 0) continue;
-    const std::string path = dir + "/" + name;
+    const std::string path = gamefiles::joinPath(dir, name);
     const gamefiles::PathInfo info = gamefiles::pathInfo(path);
     if (!info.regular || info.size > kMaxIniBytes) continue;
     try {

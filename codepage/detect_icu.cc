@@ -85,7 +85,7 @@ std::unordered_set<std::string> assetNames(const std::string& dir, bool& anyNonA
   if (!gamefiles::listFolder(dir, folders, why)) return found;
   for (const std::string& folder : folders) {
     if (folder == "." || folder == "..") continue;
-    const std::string path = dir + "/" + folder;
+    const std::string path = gamefiles::joinPath(dir, folder);
     if (!gamefiles::pathInfo(path).directory) continue;
     std::vector<std::string> files;
     if (!gamefiles::listFolder(path, files, why)) continue;

@@ -9,9 +9,9 @@
 #include "shell/debugger_state.h"
 #include "shell/exports.h"
 #include "shell/report.h"
-#include "tools/vesk-sim/output.h"
-#include "tools/vesk-sim/runner.h"
-#include "tools/vesk-sim/script.h"
+#include "runner/output.h"
+#include "runner/runner.h"
+#include "script/script.h"
 
 namespace {
 void check(bool holds, const char* what) {

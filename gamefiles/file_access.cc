@@ -107,6 +107,10 @@ namespace {
 bool holdsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 }  // namespace
 
+std::string joinPath(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
 std::FILE* openForReading(const std::string& path) {
   if (holdsNul(path)) {
     errno = EINVAL;

@@ -24,6 +24,9 @@ PathInfo pathInfo(const std::string& path);
 // the reason, when it cannot be listed.
 bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why);
 
+// `name` in the folder `dir`: "dir/name" ("name" alone for an empty `dir`).
+std::string joinPath(const std::string& dir, const std::string& name);
+
 #ifdef _WIN32
 std::wstring widePath(const std::string& utf8);
 std::string utf8Path(const std::wstring& wide);

@@ -20,10 +20,6 @@ bool endsWith(const std::string& text, const char* suffix) {
   const size_t n = std::strlen(suffix);
   return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
 }
-
-std::string joinPath(const std::string& dir, const std::string& name) {
-  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
-}
 }  // namespace
 
 GameFolder::GameFolder(const std::string& dir) : dir_(dir) {

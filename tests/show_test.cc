@@ -12,7 +12,7 @@
 #include "codepage/choice.h"
 #include "tests/game_writer.h"
 #include "tests/sim_run.h"
-#include "tools/vesk-sim/codepage.h"
+#include "codepage/codepage.h"
 
 namespace vesk::sim {
 namespace {

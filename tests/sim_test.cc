@@ -14,8 +14,9 @@
 
 #include "hostsim/stand_in_game.h"
 #include "hostsim/engine_commands.h"
-#include "tools/vesk-sim/output.h"
-#include "tools/vesk-sim/script.h"
+#include "runner/output.h"
+#include "script/script_text.h"
+#include "script/script.h"
 #include "tests/sim_run.h"
 
 namespace vesk::sim {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tools/vesk-sim/output.h"
-#include "tools/vesk-sim/script_text.h"
+#include "runner/output.h"
+#include "script/script_text.h"
 
 namespace vesk::sim {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "tools/vesk-sim/game_lint.h"
+#include "checks/game_lint.h"
 
 namespace vesk::sim {
 

@@ -1,7 +1,7 @@
 // Readable and JSON output.
-#include "tools/vesk-sim/output.h"
+#include "runner/output.h"
 
-#include "tools/vesk-sim/script_text.h"
+#include "script/script_text.h"
 
 #include <cmath>
 #include <string>
@@ -202,35 +202,6 @@ class ReadableOutput final : public Output {
 };
 
 }  // namespace
-
-std::string jsonString(std::string_view bytes) {
-  std::string out = "\"";
-  for (size_t i = 0; i < bytes.size();) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    const size_t length = utf8Length(bytes.substr(i));
-    if (length > 1) {
-      out.append(bytes.substr(i, length));
-      i += length;
-      continue;
-    }
-    ++i;
-    switch (b) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (b < 0x20 || b >= 0x7f) {
-          appendHexEscape(out, "\\u00", b);
-        } else {
-          out += static_cast<char>(b);
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
 
 std::unique_ptr<Output> readableOutput(std::FILE* out, bool terminal, std::string scriptName) {
   return std::make_unique<ReadableOutput>(out, terminal, std::move(scriptName));

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/vesk-sim/output.h"
+#include "runner/output.h"
+#include "script/script_text.h"
 
 namespace vesk::sim {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "readable/listing.h"
-#include "tools/vesk-sim/codepage.h"
+#include "codepage/codepage.h"
 
 namespace vesk::sim {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "tools/vesk-sim/script.h"
+#include "script/script.h"
 
 namespace vesk::sim {
 

@@ -1,5 +1,5 @@
 // Trimming, words and numbers of the script language.
-#include "tools/vesk-sim/script_text.h"
+#include "script/script_text.h"
 
 #include <charconv>
 
@@ -91,6 +91,44 @@ int32_t parseInt32(std::string_view word, const char* what) {
   if (negative) value = -value;
   if (value < INT32_MIN || value > INT32_MAX) throw Failure{std::string(what) + " " + shown(word) + " is outside the signed 32-bit range"};
   return static_cast<int32_t>(value);
+}
+
+namespace {
+void appendJsonEscape(std::string& out, unsigned char b) {
+  static const char kHex[] = "0123456789abcdef";
+  out += "\\u00";
+  out += kHex[b >> 4];
+  out += kHex[b & 15];
+}
+}  // namespace
+
+std::string jsonString(std::string_view bytes) {
+  std::string out = "\"";
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const size_t length = utf8Length(bytes.substr(i));
+    if (length > 1) {
+      out.append(bytes.substr(i, length));
+      i += length;
+      continue;
+    }
+    ++i;
+    switch (b) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (b < 0x20 || b >= 0x7f) {
+          appendJsonEscape(out, b);
+        } else {
+          out += static_cast<char>(b);
+        }
+    }
+  }
+  out += '"';
+  return out;
 }
 
 }  // namespace vesk::sim

@@ -1,12 +1,12 @@
 // Reading the readable forms of switch and variable operations.
-#include "tools/vesk-sim/readable_command.h"
+#include "script/readable_command.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "tools/vesk-sim/script_text.h"
+#include "script/script_text.h"
 #include "trace/command_codes.h"
 
 namespace vesk::sim {

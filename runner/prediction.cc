@@ -1,5 +1,5 @@
 // The trace box's prediction, as the plugin reads it.
-#include "tools/vesk-sim/prediction.h"
+#include "runner/prediction.h"
 
 #include "trace/arithmetic.h"
 

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "tools/vesk-sim/codepage.h"
-#include "tools/vesk-sim/script_text.h"
+#include "codepage/codepage.h"
+#include "script/script_text.h"
 
 namespace vesk::sim {
 

@@ -1,5 +1,5 @@
 // The warnings: slots the plugin would read stale, names near a keyword, IDs the engine skips.
-#include "tools/vesk-sim/lint.h"
+#include "checks/lint.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 
 #include "host/host_game.h"
 #include "shell/records.h"
-#include "tools/vesk-sim/assertion.h"
-#include "tools/vesk-sim/script_text.h"
+#include "checks/assertion.h"
+#include "script/script_text.h"
 #include "trace/command_codes.h"
 
 namespace vesk::sim {

@@ -1,13 +1,13 @@
 // The script reader: one directive a line, checked whole before anything runs.
-#include "tools/vesk-sim/script.h"
+#include "script/script.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
-#include "tools/vesk-sim/outcomes.h"
-#include "tools/vesk-sim/readable_command.h"
-#include "tools/vesk-sim/script_text.h"
+#include "script/outcomes.h"
+#include "script/readable_command.h"
+#include "script/script_text.h"
 #include "host/host_game.h"
 #include "trace/descriptions.h"
 

@@ -1,9 +1,9 @@
 // Assertions as vesk-sim sees them, independent of the plugin that is being tested.
-#include "tools/vesk-sim/assertion.h"
+#include "checks/assertion.h"
 
 #include <cstring>
 
-#include "tools/vesk-sim/script_text.h"
+#include "script/script_text.h"
 
 namespace vesk::sim {
 

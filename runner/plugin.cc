@@ -1,5 +1,5 @@
 // Loading the plugin at run time: dlopen, or on Windows LoadLibrary, as the engine loads it.
-#include "tools/vesk-sim/plugin.h"
+#include "runner/plugin.h"
 
 #include <cstring>
 

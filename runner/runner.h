@@ -19,13 +19,13 @@
 #include "hostsim/interpreter.h"
 #include "hostsim/stand_in_game.h"
 #include "readable/game_names.h"
-#include "tools/vesk-sim/codepage.h"
-#include "tools/vesk-sim/game_place.h"
-#include "tools/vesk-sim/lint.h"
-#include "tools/vesk-sim/output.h"
-#include "tools/vesk-sim/plugin.h"
-#include "tools/vesk-sim/prediction.h"
-#include "tools/vesk-sim/script.h"
+#include "codepage/codepage.h"
+#include "readable/game_place.h"
+#include "checks/lint.h"
+#include "runner/output.h"
+#include "runner/plugin.h"
+#include "runner/prediction.h"
+#include "script/script.h"
 
 namespace vesk::sim {
 

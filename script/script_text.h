@@ -27,6 +27,11 @@ size_t utf8Length(std::string_view text);
 // terminal.
 std::string shown(std::string_view token, bool whole = false);
 
+// A JSON string literal. Texts reach it as UTF-8 (the code page's bytes converted), so valid
+// UTF-8 passes through; a byte that is not, which only a broken conversion could leave, is
+// written \u00XX.
+std::string jsonString(std::string_view bytes);
+
 // A double in its shortest text that reads back the same ("7", "7.5", "1e+20", "nan").
 std::string numberText(double value);
 

@@ -1,14 +1,14 @@
 // The simulated engine's main loop, and the host of the engine's interpreter.
-#include "tools/vesk-sim/runner.h"
+#include "runner/runner.h"
 
 #include <cstring>
 #include <type_traits>
 
 #include "hostsim/record_builder.h"
-#include "tools/vesk-sim/assertion.h"
-#include "tools/vesk-sim/outcomes.h"
-#include "tools/vesk-sim/prediction.h"
-#include "tools/vesk-sim/script_text.h"
+#include "checks/assertion.h"
+#include "script/outcomes.h"
+#include "runner/prediction.h"
+#include "script/script_text.h"
 #include "trace/command_codes.h"
 
 namespace vesk::sim {

@@ -1,8 +1,8 @@
 // Places named for readers and for JSON.
-#include "tools/vesk-sim/game_place.h"
+#include "readable/game_place.h"
 
-#include "tools/vesk-sim/output.h"
-#include "tools/vesk-sim/script_text.h"
+#include "runner/output.h"
+#include "script/script_text.h"
 
 namespace vesk::sim {
 

@@ -1,9 +1,9 @@
 // KEY=VALUE settings of unmodelled outcomes.
-#include "tools/vesk-sim/outcomes.h"
+#include "script/outcomes.h"
 
 #include <string>
 
-#include "tools/vesk-sim/script_text.h"
+#include "script/script_text.h"
 
 namespace vesk::sim {
 

@@ -1,5 +1,5 @@
 // Script reading to end of file, with the refusals a CI run must not mistake for a pass.
-#include "tools/vesk-sim/script_file.h"
+#include "script/script_file.h"
 
 #include <sys/stat.h>
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "hostsim/comment_parser.h"
-#include "tools/vesk-sim/codepage.h"
-#include "tools/vesk-sim/script.h"
+#include "codepage/codepage.h"
+#include "script/script.h"
 
 namespace vesk::sim {
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "tools/vesk-sim/codepage.h"
+#include "codepage/codepage.h"
 
 namespace vesk::sim {
 

@@ -1,5 +1,5 @@
 // The walk over a game's scripts, one map at a time.
-#include "tools/vesk-sim/game_lint.h"
+#include "checks/game_lint.h"
 
 #include <unordered_map>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "gamefiles/map_unit.h"
 #include "hostsim/comment_parser.h"
 #include "hostsim/stand_in_game.h"
-#include "tools/vesk-sim/lint.h"
+#include "checks/lint.h"
 
 namespace vesk::sim {
 

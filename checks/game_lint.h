@@ -6,8 +6,8 @@
 #include <string>
 
 #include "gamefiles/chunk_reader.h"
-#include "tools/vesk-sim/codepage.h"
-#include "tools/vesk-sim/game_place.h"
+#include "codepage/codepage.h"
+#include "readable/game_place.h"
 
 namespace vesk::sim {
 

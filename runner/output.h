@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/vesk-sim/assertion.h"
-#include "tools/vesk-sim/game_place.h"
+#include "checks/assertion.h"
+#include "readable/game_place.h"
 
 namespace vesk::sim {
 
@@ -48,11 +48,6 @@ class Output {
 std::unique_ptr<Output> readableOutput(std::FILE* out, bool terminal, std::string scriptName);
 // `lineText`: each line record also holds the line's readable form (--line-text).
 std::unique_ptr<Output> jsonOutput(std::FILE* out, bool lineText = false);
-
-// A JSON string literal. Texts reach it as UTF-8 (the code page's bytes converted), so valid
-// UTF-8 passes through; a byte that is not, which only a broken conversion could leave, is
-// written \u00XX.
-std::string jsonString(std::string_view bytes);
 
 inline constexpr uint32_t kErrorStyle = 0x10;
 

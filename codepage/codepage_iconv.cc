@@ -1,5 +1,5 @@
 // Conversions between UTF-8 and the game's code page through the C library's iconv.
-#include "tools/vesk-sim/codepage.h"
+#include "codepage/codepage.h"
 
 #include <iconv.h>
 
@@ -9,7 +9,7 @@
 
 #include "codepage/choice.h"
 
-#include "tools/vesk-sim/script_text.h"
+#include "script/script_text.h"
 
 namespace vesk::sim {
 
