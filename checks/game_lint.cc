@@ -1,16 +1,17 @@
-// The walk over a game's scripts, one map at a time.
+// The walk over a game's scripts, one map at a time, and what becomes of its findings.
 #include "checks/game_lint.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <unordered_map>
-#include <vector>
 
+#include "checks/families.h"
 #include "gamefiles/database.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/game_folder.h"
 #include "gamefiles/map_tree.h"
 #include "gamefiles/map_unit.h"
-#include "hostsim/comment_parser.h"
-#include "hostsim/stand_in_game.h"
-#include "checks/lint.h"
 
 namespace vesk::sim {
 
@@ -18,149 +19,260 @@ namespace {
 
 using gamefiles::CommandList;
 
+// The place a baseline knows a finding by: its list, not its line number.
+std::string placeKey(const GamePlace& p) {
+  if (p.common) return "common " + std::to_string(p.commonEvent);
+  if (p.battle) return "troop " + std::to_string(p.troop) + " page " + std::to_string(p.page);
+  if (p.event == 0) return "map " + std::to_string(p.map);
+  return "map " + std::to_string(p.map) + " event " + std::to_string(p.event) + " page " + std::to_string(p.page);
+}
+
+class Collector final : public FindingSink {
+ public:
+  explicit Collector(const CheckSelection& selection) : selection_(selection) {}
+  bool enabled(const CheckInfo& check) const override { return selection_.enabled(check); }
+  void add(Finding finding) override {
+    if (enabled(*finding.check)) findings_.push_back(std::move(finding));
+  }
+  void note(std::string text) override { notes_.push_back(std::move(text)); }
+
+  std::vector<Finding> findings_;
+  std::vector<std::string> notes_;
+
+ private:
+  const CheckSelection& selection_;
+};
+
 class Walk {
  public:
-  Walk(const Codepage& codepage, LintReport& report, const gamefiles::Database& db)
-      : codepage_(codepage), report_(report), declared_{db.switchCount, db.variableCount} {
-    for (const auto& [id, name] : db.heroes) game_.heroes[id] = name;  // for N prefixes
-  }
+  Walk(const GameUnderCheck& game, Collector& sink, LintResult& result, LintReport& report)
+      : families_(checkFamilies(game)), sink_(sink), result_(result), report_(report) {}
 
-  // Every comment of one script; `place` says whose it is.
-  void list(const CommandList& lines, GamePlace place) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-      ++result_.summary.commands;
-      if (lines.code(i) != gamefiles::kCommentCode) continue;
-      std::string text(lines.text(i));
-      const size_t first = i;
-      while (i + 1 < lines.size() && lines.code(i + 1) == gamefiles::kCommentContinuationCode) {
-        ++i;
-        ++result_.summary.commands;
-        text += "\r\n";
-        text += lines.text(i);
+  // Counts the list's lines (and, outside battles, its comments) and hands it to every family.
+  void list(const ScriptList& list) {
+    LintSummary& s = result_.summary;
+    if (list.kind == ScriptList::Kind::kBattlePage) {
+      s.battleCommands += static_cast<int64_t>(list.lines.size());
+    } else {
+      s.commands += static_cast<int64_t>(list.lines.size());
+      for (size_t i = 0; i < list.lines.size(); ++i) {
+        if (list.lines.code(i) != gamefiles::kCommentCode) continue;
+        ++s.comments;
+        const std::string_view text = list.lines.text(i);
+        if (!text.empty() && text[0] == '@') ++s.pluginComments;
       }
-      ++result_.summary.comments;
-      if (!text.empty() && text[0] == '@') ++result_.summary.pluginComments;
-      place.line = static_cast<int32_t>(first + 1);
-      comment(text, place);
     }
+    for (auto& family : families_) family->list(list, sink_);
   }
-
-  void warn(const GamePlace& place, const std::string& message) {
-    ++result_.summary.warnings;
-    report_.warning(place, message);
+  void page(const ScriptList& list) {
+    for (auto& family : families_) family->page(list, sink_);
   }
-
+  void commonEvent(const ScriptList& list) {
+    for (auto& family : families_) family->commonEvent(list, sink_);
+  }
+  void finish() {
+    for (auto& family : families_) family->finish(sink_);
+  }
   void error(const gamefiles::GameFileError& e) {
     ++result_.errors;
     report_.error(e);
   }
 
-  LintResult& result() { return result_; }
-
  private:
-  // Most comments of a game are notes or other plugins' commands: only a comment whose name
-  // (after any blanks and its '@', up to a space, a line break or a tab) is a keyword or near one
-  // can draw a warning, and only those are worth the host's whole parse. A game uses few names
-  // many times, so each name is judged once.
-  bool mayConcernThePlugin(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-    if (at >= text.size() || text[at] != '@') return false;
-    std::string name;
-    for (++at; at < text.size() && text[at] != ' ' && text[at] != '\r' && text[at] != '\n' && text[at] != '\t'; ++at) {
-      const char c = text[at];
-      name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    auto known = judged_.find(name);
-    if (known != judged_.end()) return known->second;
-    const bool near = nearestKeyword(name) != nullptr;
-    if (judged_.size() < 4096) judged_.emplace(std::move(name), near);  // a bound against odd games
-    return near;
-  }
-
-  void comment(const std::string& text, GamePlace& place) {
-    if (!mayConcernThePlugin(text)) return;
-    std::vector<std::string> warnings = leadingBlankWarnings(text, codepage_);
-    // Which comment ran before this one is the game's secret: the slots the warnings read start
-    // from the game's zeros for every comment, so the lint does not depend on the walk's order.
-    for (int slot = 0; slot < 3; ++slot) record_.parameters[slot] = HostParameter{};
-    HostCommentRecord& record = record_;
-    const ParsedComment parsed = parseComment(text, record, game_);
-    auto add = [&](std::vector<std::string> found) {
-      for (std::string& w : found) warnings.push_back(std::move(w));
-    };
-    add(commentWarnings(parsed, record, codepage_, nullptr));
-    add(idWarnings(parsed, record, declared_));
-    if (warnings.empty()) return;
-    place.comment = codepage_.toUtf8(text);
-    for (const std::string& w : warnings) warn(place, w);
-  }
-
-  const Codepage& codepage_;
+  std::vector<std::unique_ptr<CheckFamily>> families_;
+  Collector& sink_;
+  LintResult& result_;
   LintReport& report_;
-  DeclaredCounts declared_;
-  StandInGame game_;
-  std::unordered_map<std::string, bool> judged_;
-  HostCommentRecord record_{};  // one for the walk, as the game keeps one: 22 KB not cleared per comment
-  LintResult result_;
 };
 
-}  // namespace
-
-LintResult lintGame(const std::string& dir, const Codepage& codepage, LintReport& report) {
-  const gamefiles::GameFolder folder(dir);
-  const gamefiles::Database db = gamefiles::readDatabase(folder.database());
-  const gamefiles::MapTree tree = gamefiles::readMapTree(folder.mapTree());
-  Walk walk(codepage, report, db);
-
-  for (const gamefiles::CommonEvent& common : db.commonEvents) {
-    ++walk.result().summary.commonEvents;
+void walkGame(const GameUnderCheck& game, Walk& walk, LintSummary& summary, Collector& sink) {
+  const CommandList empty;
+  for (const gamefiles::CommonEvent& common : game.database.commonEvents) {
+    ++summary.commonEvents;
     GamePlace place;
     place.common = true;
     place.commonEvent = common.id;
-    place.commonEventName = codepage.toUtf8(common.name);
+    place.commonEventName = std::string(game.names.commonEventName(common.id));
     try {
-      walk.list(db.commands(common), place);
+      const CommandList lines = game.database.commands(common);
+      ScriptList list{ScriptList::Kind::kCommon, lines, place};
+      list.common = &common;
+      walk.list(list);
+      walk.commonEvent(list);
     } catch (const gamefiles::GameFileError& e) {
+      walk.error(e);
+      ScriptList list{ScriptList::Kind::kCommon, empty, place};
+      list.common = &common;
+      walk.commonEvent(list);
+    }
+  }
+
+  for (const gamefiles::MapTreeEntry& entry : game.tree.entries) {
+    if (entry.kind != 1) continue;  // the project and areas have no map file
+    GamePlace place;
+    place.map = entry.id;
+    place.mapName = std::string(game.names.mapName(entry.id));
+    if (!game.folder.hasMap(entry.id)) {
+      Finding f;
+      f.check = &mapFileMissingCheck();
+      f.place = place;
+      f.message = "the map tree lists this map, but its file " + gamefiles::mapFileName(entry.id) +
+                  " is missing: its events were not checked";
+      f.cause = f.message;
+      f.fingerprint = "map file";
+      sink.add(std::move(f));
+      continue;
+    }
+    try {
+      const gamefiles::MapUnit map = gamefiles::readMapUnit(game.folder.mapPath(entry.id));
+      game.names.setMap(&map);
+      ++summary.maps;
+      for (const gamefiles::MapEvent& event : map.events) {
+        ++summary.mapEvents;
+        place.event = event.id;
+        place.eventName = game.names.text(event.name);
+        place.x = event.x;
+        place.y = event.y;
+        for (const gamefiles::EventPage& page : event.pages) {
+          ++summary.pages;
+          place.page = page.id;
+          place.jsonHead.clear();
+          ScriptList list{ScriptList::Kind::kMapPage, empty, place};
+          list.map = &map;
+          list.event = &event;
+          list.page = &page;
+          try {
+            const CommandList lines = map.commands(page);
+            walk.list(ScriptList{ScriptList::Kind::kMapPage, lines, place, &map, &event, &page});
+          } catch (const gamefiles::GameFileError& e) {
+            walk.error(e);  // one broken script: the page's conditions and the map's other pages are still checked
+          }
+          walk.page(list);
+        }
+      }
+      game.names.setMap(nullptr);
+    } catch (const gamefiles::GameFileError& e) {
+      game.names.setMap(nullptr);
       walk.error(e);
     }
   }
 
-  for (const gamefiles::MapTreeEntry& entry : tree.entries) {
-    if (entry.kind != 1) continue;  // the project and areas have no map file
+  for (const gamefiles::Troop& troop : game.database.troops) {
     GamePlace place;
-    place.map = entry.id;
-    place.mapName = codepage.toUtf8(entry.name);
-    if (!folder.hasMap(entry.id)) {
-      walk.warn(place, "the map tree lists this map, but its file " + gamefiles::mapFileName(entry.id) +
-                           " is missing: its events were not checked");
-      continue;
-    }
-    try {
-      const gamefiles::MapUnit map = gamefiles::readMapUnit(folder.mapPath(entry.id));
-      ++walk.result().summary.maps;
-      for (const gamefiles::MapEvent& event : map.events) {
-        ++walk.result().summary.mapEvents;
-        place.event = event.id;
-        place.eventName = codepage.toUtf8(event.name);
-        place.x = event.x;
-        place.y = event.y;
-        for (const gamefiles::EventPage& page : event.pages) {
-          ++walk.result().summary.pages;
-          place.page = page.id;
-          try {
-            walk.list(map.commands(page), place);
-          } catch (const gamefiles::GameFileError& e) {
-            walk.error(e);  // one broken script: the map's other pages are still checked
-          }
-        }
+    place.battle = true;
+    place.troop = troop.id;
+    place.troopName = game.names.text(troop.name);
+    for (const gamefiles::BattlePage& page : troop.pages) {
+      ++summary.battlePages;
+      place.page = page.id;
+      place.jsonHead.clear();
+      try {
+        const CommandList lines = game.database.commands(page);
+        walk.list(ScriptList{ScriptList::Kind::kBattlePage, lines, place});
+      } catch (const gamefiles::GameFileError& e) {
+        walk.error(e);
       }
-    } catch (const gamefiles::GameFileError& e) {
-      walk.error(e);
     }
   }
-  report.summary(walk.result().summary);
-  return walk.result();
+  walk.finish();
+}
+
+}  // namespace
+
+CheckSelection::CheckSelection() {
+  for (const CheckInfo* check : allChecks()) {
+    if (check->severity != Severity::kInformation) on_.insert(check->id);
+  }
+}
+
+std::optional<std::string> CheckSelection::choose(const std::string& list, bool only) {
+  std::set<std::string> named;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    const std::string word = list.substr(start, comma - start);
+    start = comma + 1;
+    if (word.empty()) continue;
+    bool known = false;
+    for (const CheckInfo* check : allChecks()) {
+      if (word == check->id || word == severityName(check->severity)) {
+        named.insert(check->id);
+        known = true;
+      }
+    }
+    if (!known) return "no check or severity is called '" + word + "' (vesk-sim lint --list-checks)";
+  }
+  if (only) {
+    on_ = named;
+  } else {
+    for (const std::string& id : named) on_.erase(id);
+  }
+  return std::nullopt;
+}
+
+std::set<std::string> readBaseline(const std::string& path) {
+  const std::string text = gamefiles::readFileBytes(path);
+  std::set<std::string> keys;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != '#') keys.insert(std::move(line));
+  }
+  return keys;
+}
+
+LintResult lintGame(const std::string& dir, const Codepage& codepage, LintReport& report, const LintOptions& options) {
+  const gamefiles::GameFolder folder(dir);
+  const gamefiles::Database db = gamefiles::readDatabase(folder.database());
+  const gamefiles::MapTree tree = gamefiles::readMapTree(folder.mapTree());
+  readable::FileNames names(&db, &tree, codepage);
+  const GameUnderCheck game{folder, db, tree, names, &codepage};
+  LintResult result;
+  Collector sink(options.checks);
+  Walk walk(game, sink, result, report);
+  walkGame(game, walk, result.summary, sink);
+
+  // Each finding's key, the baseline, then groups by check and cause in the order found.
+  std::unordered_map<std::string, int> seen;
+  std::vector<std::string> keys;
+  std::vector<std::vector<Finding>> groups;
+  std::unordered_map<std::string, size_t> groupOf;
+  LintSummary& s = result.summary;
+  for (Finding& f : sink.findings_) {
+    std::string key = std::string(f.check->id) + "\t" + placeKey(f.place) + "\t" + f.fingerprint;
+    key += "#" + std::to_string(++seen[key]);
+    keys.push_back(key);
+    if (options.baseline.count(key) != 0) {
+      ++s.baselined;
+      continue;
+    }
+    ++s.perCheck[f.check->id];
+    (f.check->severity == Severity::kError ? s.errors : f.check->severity == Severity::kWarning ? s.warnings : s.information)++;
+    const std::string cause = std::string(f.check->id) + "\t" + f.cause;
+    auto found = groupOf.find(cause);
+    if (found == groupOf.end()) {
+      groupOf.emplace(cause, groups.size());
+      groups.emplace_back();
+      groups.back().push_back(std::move(f));
+    } else {
+      groups[found->second].push_back(std::move(f));
+    }
+  }
+  if (!options.writeBaseline.empty()) {
+    std::sort(keys.begin(), keys.end());
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(options.writeBaseline.c_str(), "wb"), &std::fclose);
+    if (!out) throw gamefiles::GameFileError(options.writeBaseline, 0, "cannot write the baseline");
+    std::fputs("# vesk-sim lint baseline: one finding a line (check, place, the line it is at)\n", out.get());
+    for (const std::string& key : keys) std::fprintf(out.get(), "%s\n", key.c_str());
+  }
+  s.findings = static_cast<int64_t>(groups.size());
+  s.notes = sink.notes_;
+  for (const auto& group : groups) report.finding(group);
+  report.summary(s);
+  return result;
 }
 
 }  // namespace vesk::sim

@@ -13,6 +13,15 @@
 
 namespace vesk::sim {
 
+const char kCommentMisspelt[] = "comment-misspelt-command";
+const char kCommentJoinedName[] = "comment-joined-name";
+const char kCommentLeadingBlank[] = "comment-leading-blank";
+const char kCommentStaleParameter[] = "comment-stale-parameter";
+const char kCommentExtraParameters[] = "comment-extra-parameters";
+const char kCommentCutParameter[] = "comment-cut-parameter";
+const char kCommentState[] = "comment-state";
+const char kCommentId[] = "comment-id";
+
 namespace {
 
 enum class Read { kId, kNumber, kText, kState };
@@ -97,7 +106,7 @@ const Keyword* keywordNamed(std::string_view name) {
 
 // The warning for a name that is no keyword: near one, or one joined to its parameters by a
 // line break or a tab, which only a space would have ended.
-std::vector<std::string> unknownNameWarnings(const std::string& name, const Codepage& codepage) {
+std::vector<CommentWarning> unknownNameWarnings(const std::string& name, const Codepage& codepage) {
   const size_t joint = name.find_first_of("\r\n\t");
   const std::string head = name.substr(0, joint);
   const char* near = nearestKeyword(head);
@@ -105,12 +114,12 @@ std::vector<std::string> unknownNameWarnings(const std::string& name, const Code
   const std::string quotedName = shown(codepage.toUtf8(name));
   if (joint != std::string::npos) {
     const char* what = name[joint] == '\t' ? "tab" : "line break";
-    return {joined({quotedName, " is not a plugin command: the ", what, " after '", head,
+    return {{kCommentJoinedName, joined({quotedName, " is not a plugin command: the ", what, " after '", head,
                     "' became part of the name, since only a space ends it. Put a space before the ", what,
-                    "; as written, the game passes the comment on and nothing happens"})};
+                    "; as written, the game passes the comment on and nothing happens"})}};
   }
-  return {joined({quotedName, " is not a plugin command (did you mean '", near,
-                  "'?): the game passes it on and nothing happens"})};
+  return {{kCommentMisspelt, joined({quotedName, " is not a plugin command (did you mean '", near,
+                                     "'?): the game passes it on and nothing happens"})}};
 }
 
 }  // namespace
@@ -130,9 +139,9 @@ const char* nearestKeyword(std::string_view name) {
   return nullptr;
 }
 
-std::vector<std::string> commentWarnings(const ParsedComment& parsed, const HostCommentRecord& record,
-                                         const Codepage& codepage, const SlotHistory* history) {
-  std::vector<std::string> warnings;
+std::vector<CommentWarning> commentWarnings(const ParsedComment& parsed, const HostCommentRecord& record,
+                                            const Codepage& codepage, const SlotHistory* history) {
+  std::vector<CommentWarning> warnings;
   if (!parsed.command) return warnings;
   const Keyword* keyword = keywordNamed(parsed.name);
   if (keyword == nullptr) return unknownNameWarnings(parsed.name, codepage);
@@ -141,8 +150,9 @@ std::vector<std::string> commentWarnings(const ParsedComment& parsed, const Host
     static const char* const kTakes[] = {" takes no parameter", " takes one parameter", "", " takes three parameters"};
     static const char* const kIgnores[] = {": the plugin ignores what it gives", ": the plugin reads only the first (write one comment per ID)", "",
                                            ": the plugin ignores the rest"};
-    warnings.push_back(joined({name, kTakes[keyword->readCount], ", this comment gives ",
-                               std::to_string(parsed.parameters.size()), kIgnores[keyword->readCount]}));
+    warnings.push_back({kCommentExtraParameters, joined({name, kTakes[keyword->readCount], ", this comment gives ",
+                                                         std::to_string(parsed.parameters.size()),
+                                                         kIgnores[keyword->readCount]})});
   }
   for (int r = 0; r < keyword->readCount; ++r) {
     const SlotRead& use = keyword->reads[r];
@@ -159,37 +169,39 @@ std::vector<std::string> commentWarnings(const ParsedComment& parsed, const Host
                  : joined({"the slot still holds the game's start value: the plugin reads ", value});
     };
     if (use.slot >= record.parameterCount) {
-      warnings.push_back(joined({which(), ", which this comment does not give: ", stale()}));
+      warnings.push_back({kCommentStaleParameter, joined({which(), ", which this comment does not give: ", stale()})});
       continue;
     }
     const bool isNumber = slot.type == static_cast<int32_t>(ParameterType::kNumber);
     if (asNumber != isNumber) {
-      warnings.push_back(joined({which(), " as ", asNumber ? "a number" : "a text", ", but this comment gives ",
-                                 kindOf(slot.type), ": ", stale()}));
+      warnings.push_back({kCommentStaleParameter, joined({which(), " as ", asNumber ? "a number" : "a text",
+                                                          ", but this comment gives ", kindOf(slot.type), ": ", stale()})});
       continue;
     }
     const ParsedParameter& given = parsed.parameters[static_cast<size_t>(use.slot)];
     if (!given.ignored.empty()) {
-      warnings.push_back(which() + ": the game ignores " + shown(codepage.toUtf8(given.ignored)) + " in it");
+      warnings.push_back({kCommentCutParameter, which() + ": the game ignores " + shown(codepage.toUtf8(given.ignored)) + " in it"});
     }
-    if (given.cut) warnings.push_back(which() + ": the game keeps only its first " +
-                                      std::to_string(asNumber ? kMaxNumberBytes : kMaxTextBytes) + " bytes");
+    if (given.cut) {
+      warnings.push_back({kCommentCutParameter, which() + ": the game keeps only its first " +
+                                                    std::to_string(asNumber ? kMaxNumberBytes : kMaxTextBytes) + " bytes"});
+    }
     if (use.read == Read::kState) {
       std::string state(textOf(slot));
       std::transform(state.begin(), state.end(), state.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
       if (state != "ON" && state != "OFF") {
         const bool on = stateExpectsOn(slot);
-        warnings.push_back(name + " expects ON or OFF as its 2nd parameter, not " +
+        warnings.push_back({kCommentState, name + " expects ON or OFF as its 2nd parameter, not " +
                            shown(codepage.toUtf8(textOf(slot))) + ": the plugin reads only its second letter and expects " +
-                           (on ? "ON" : "OFF"));
+                           (on ? "ON" : "OFF")});
       }
     }
   }
   return warnings;
 }
 
-std::vector<std::string> idWarnings(const ParsedComment& parsed, const HostCommentRecord& record,
-                                    DeclaredCounts declared) {
+std::vector<CommentWarning> idWarnings(const ParsedComment& parsed, const HostCommentRecord& record,
+                                       DeclaredCounts declared) {
   const Keyword* keyword = parsed.command ? keywordNamed(parsed.name) : nullptr;
   if (keyword == nullptr || keyword->readCount == 0 || keyword->reads[0].read != Read::kId) return {};
   if (record.parameterCount < 1 || parsed.parameters[0].type != ParameterType::kNumber ||
@@ -201,18 +213,18 @@ std::vector<std::string> idWarnings(const ParsedComment& parsed, const HostComme
   const int32_t id = idFromNumber(record.parameters[0].number);
   const int32_t count = switches ? declared.switches : declared.variables;
   if (id < 1) {
-    return {joined({"'", keyword->name, "' names ", what, " ", std::to_string(id), ", but IDs start at 1: the plugin reads ",
-                    switches ? "OFF" : "0"})};
+    return {{kCommentId, joined({"'", keyword->name, "' names ", what, " ", std::to_string(id), ", but IDs start at 1: the plugin reads ",
+                    switches ? "OFF" : "0"})}};
   }
   if (id > count) {
-    return {joined({"'", keyword->name, "' names ", what, " ", std::to_string(id), ", beyond the ",
-                    std::to_string(count), " the database declares: reading it grows the game's ", what,
-                    " list to ", std::to_string(id), " entries (a typo?)"})};
+    return {{kCommentId, joined({"'", keyword->name, "' names ", what, " ", std::to_string(id), ", beyond the ",
+                                 std::to_string(count), " the database declares: reading it grows the game's ", what,
+                                 " list to ", std::to_string(id), " entries (a typo?)"})}};
   }
   return {};
 }
 
-std::vector<std::string> leadingBlankWarnings(std::string_view text, const Codepage& codepage) {
+std::vector<CommentWarning> leadingBlankWarnings(std::string_view text, const Codepage& codepage) {
   size_t blanks = 0;
   while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t')) ++blanks;
   if (blanks == 0 || blanks >= text.size() || text[blanks] != '@') return {};
@@ -221,9 +233,9 @@ std::vector<std::string> leadingBlankWarnings(std::string_view text, const Codep
   for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   const char* keyword = nearestKeyword(name.substr(0, name.find_first_of("\r\n\t")));
   if (keyword == nullptr) return {};
-  return {joined({"this comment begins with a blank before '@", shown(codepage.toUtf8(name)).substr(1),
-                  ": the game reads a command only when '@' is the very first character, so it passes the comment "
-                  "on and nothing happens"})};
+  return {{kCommentLeadingBlank, joined({"this comment begins with a blank before '@", shown(codepage.toUtf8(name)).substr(1),
+                                         ": the game reads a command only when '@' is the very first character, so it "
+                                         "passes the comment on and nothing happens"})}};
 }
 
 std::vector<std::string> commandWarnings(const Command& command) {

@@ -26,6 +26,14 @@ class SlotHistory {
   std::array<bool, 3> number_{}, text_{};
 };
 
+// A warning about a plugin comment, with the id of the lint check it belongs to.
+struct CommentWarning {
+  const char* check;
+  std::string message;
+};
+extern const char kCommentMisspelt[], kCommentJoinedName[], kCommentLeadingBlank[], kCommentStaleParameter[],
+    kCommentExtraParameters[], kCommentCutParameter[], kCommentState[], kCommentId[];
+
 // The keyword `name` is, or is one or two edits from; null for a name near none (another
 // plugin's comment).
 const char* nearestKeyword(std::string_view name);
@@ -38,8 +46,8 @@ const char* nearestKeyword(std::string_view name);
 // `history`, as in a lint where any comment may have run before, it says only that), an
 // assertion state other than ON or OFF, and bytes the host dropped or cut from a parameter the
 // plugin reads.
-std::vector<std::string> commentWarnings(const ParsedComment& parsed, const HostCommentRecord& record,
-                                         const Codepage& codepage, const SlotHistory* history);
+std::vector<CommentWarning> commentWarnings(const ParsedComment& parsed, const HostCommentRecord& record,
+                                            const Codepage& codepage, const SlotHistory* history);
 
 // The switches and variables a game's database declares.
 struct DeclaredCounts {
@@ -49,12 +57,12 @@ struct DeclaredCounts {
 // For a keyword comment whose switch or variable ID is written as a number: an ID below 1, or
 // beyond the count the database declares (reading it grows the game's list: almost always a
 // typo). An ID taken from a variable (V) is known only in the game and is not checked.
-std::vector<std::string> idWarnings(const ParsedComment& parsed, const HostCommentRecord& record,
-                                    DeclaredCounts declared);
+std::vector<CommentWarning> idWarnings(const ParsedComment& parsed, const HostCommentRecord& record,
+                                       DeclaredCounts declared);
 
 // For a comment's raw text: blanks before an '@' that names a keyword (the game reads a command
 // only when '@' is its very first byte).
-std::vector<std::string> leadingBlankWarnings(std::string_view text, const Codepage& codepage);
+std::vector<CommentWarning> leadingBlankWarnings(std::string_view text, const Codepage& codepage);
 
 // For an operation on switches or variables that names IDs the engine never writes: below 1,
 // or beyond what any game can hold.

@@ -7,13 +7,15 @@ namespace vesk::gamefiles {
 
 namespace {
 
-constexpr uint32_t kHeroes = 0x0B, kItems = 0x0D, kSystem = 0x16, kSwitches = 0x17, kVariables = 0x18,
+constexpr uint32_t kHeroes = 0x0B, kSkills = 0x0C, kItems = 0x0D, kTroops = 0x0F, kSystem = 0x16, kSwitches = 0x17, kVariables = 0x18,
                    kCommonEvents = 0x19;
 constexpr uint32_t kSystemEdition = 0x0A, kLaterEdition = 2003;
 constexpr uint32_t kName = 0x01;
 
-// A record list of named entries: fills `names` and gives the declared count.
-int32_t readNames(ByteReader& payload, std::map<int32_t, std::string>& names) {
+// A record list of named entries: fills `names` and gives the declared count. `other(id, chunk,
+// value)` sees every other chunk of each record.
+template <typename Other>
+int32_t readNames(ByteReader& payload, std::map<int32_t, std::string>& names, Other other) {
   int32_t count = 0;
   if (!payload.atEnd()) {
     ByteReader peek = payload;
@@ -21,10 +23,44 @@ int32_t readNames(ByteReader& payload, std::map<int32_t, std::string>& names) {
   }
   forEachRecord(payload, [&](int32_t id, ByteReader& record) {
     forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
-      if (chunk == kName && value.remaining() > 0) names[id] = textValue(value);
+      if (chunk == kName) {
+        if (value.remaining() > 0) names[id] = textValue(value);
+      } else {
+        other(id, chunk, value);
+      }
     });
   });
   return count;
+}
+int32_t readNames(ByteReader& payload, std::map<int32_t, std::string>& names) {
+  return readNames(payload, names, [](int32_t, uint32_t, ByteReader&) {});
+}
+
+// Items of type 10 and skills of type 3 turn a switch ON when used: `typeChunk` holds the type,
+// `switchChunk` the switch.
+void readSwitchUses(ByteReader& payload, std::map<int32_t, int32_t>& uses, uint32_t typeChunk, int32_t switchType,
+                    uint32_t switchChunk, std::map<int32_t, std::string>* names) {
+  std::map<int32_t, int32_t> types, switches;
+  std::map<int32_t, std::string> unused;
+  readNames(payload, names ? *names : unused, [&](int32_t id, uint32_t chunk, ByteReader& value) {
+    if (chunk == typeChunk) types[id] = intValue(value);
+    if (chunk == switchChunk) switches[id] = intValue(value);
+  });
+  for (const auto& [id, type] : types) {
+    if (type != switchType) continue;
+    auto found = switches.find(id);
+    uses[id] = found == switches.end() ? 1 : found->second;  // a missing chunk is the default, 1
+  }
+}
+
+void readTroops(ByteReader& payload, std::vector<Troop>& troops) {
+  forEachRecord(payload, appendingTo(troops, [](Troop& troop, uint32_t chunk, ByteReader& value) {
+                  if (chunk == 0x01) troop.name = textValue(value);
+                  if (chunk != 0x0B) return;
+                  forEachRecord(value, appendingTo(troop.pages, [](BattlePage& page, uint32_t c, ByteReader& v) {
+                                  if (c == 0x0C) page.commands = v.span();
+                                }));
+                }));
 }
 
 void readCommonEvents(ByteReader& payload, std::vector<CommonEvent>& events) {
@@ -45,6 +81,7 @@ void readCommonEvents(ByteReader& payload, std::vector<CommonEvent>& events) {
 const CommonEvent* Database::commonEvent(int32_t id) const { return findById(commonEvents, id); }
 
 CommandList Database::commands(const CommonEvent& event) const { return decodeIn(path, bytes, event.commands); }
+CommandList Database::commands(const BattlePage& page) const { return decodeIn(path, bytes, page.commands); }
 
 Database parseDatabase(std::string path, std::string bytes) {
   Database db;
@@ -56,7 +93,9 @@ Database parseDatabase(std::string path, std::string bytes) {
     forEachChunk(reader, false, [&](uint32_t id, ByteReader& payload) {
       switch (id) {
         case kHeroes: readNames(payload, db.heroes); break;
-        case kItems: readNames(payload, db.items); break;
+        case kItems: readSwitchUses(payload, db.switchItems, 0x03, 10, 0x37, &db.items); break;
+        case kSkills: readSwitchUses(payload, db.switchSkills, 0x08, 3, 0x0D, nullptr); break;
+        case kTroops: readTroops(payload, db.troops); break;
         case kSwitches: db.switchCount = readNames(payload, db.switches); break;
         case kVariables: db.variableCount = readNames(payload, db.variables); break;
         case kCommonEvents: readCommonEvents(payload, db.commonEvents); break;

@@ -21,6 +21,18 @@ struct CommonEvent {
   Span commands;             // decode with decodeCommandList(bytes, commands)
 };
 
+// A page of a troop's battle events: a script like any other.
+struct BattlePage {
+  int32_t id = 0;
+  Span commands;
+};
+
+struct Troop {
+  int32_t id = 0;
+  std::string name;  // the game's bytes
+  std::vector<BattlePage> pages;
+};
+
 struct Database {
   std::string path;
   std::string bytes;  // the whole file: common events' scripts are decoded from it on demand
@@ -28,10 +40,15 @@ struct Database {
   int32_t switchCount = 0, variableCount = 0;  // the counts the editor declares
   bool laterEdition = false;  // the system chunk names the later engine edition (2003)
   std::vector<CommonEvent> commonEvents;       // in file order (rising IDs)
+  std::vector<Troop> troops;                   // in file order, with their battle pages
+  // Switches that using an item or a skill turns ON (items of type 10, skills of type 3), by ID
+  // of the item or skill.
+  std::map<int32_t, int32_t> switchItems, switchSkills;
 
   const CommonEvent* commonEvent(int32_t id) const;
   // Throws GameFileError naming this file when the list is malformed.
   CommandList commands(const CommonEvent& event) const;
+  CommandList commands(const BattlePage& page) const;
 };
 
 // Reads the database at `path`. Chunks it does not use are skipped by their length; a missing

@@ -36,6 +36,11 @@ std::vector<EventPage> readPages(ByteReader& payload) {
                     case 0x02: page.conditions = readConditions(value); break;
                     case 0x21: page.trigger = intValue(value); break;
                     case 0x34: page.commands = value.span(); break;
+                    case 0x29:
+                      forEachChunk(value, true, [&](uint32_t c, ByteReader& route) {
+                        if (c == 0x0C) page.moveRoute = route.span();
+                      });
+                      break;
                     default: break;
                   }
                 }));

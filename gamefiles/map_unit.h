@@ -29,6 +29,7 @@ struct EventPage {
   PageConditions conditions;
   int32_t trigger = 0;  // 0 action key, 1 hero touch, 2 event touch, 3 autorun, 4 parallel
   Span commands;
+  Span moveRoute;  // the page's own route, packed (decodePackedRoute); empty for none
 };
 
 struct MapEvent {

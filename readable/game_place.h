@@ -10,11 +10,15 @@ namespace vesk::sim {
 // A line of the game's scripts. Texts are UTF-8.
 struct GamePlace {
   bool common = false;
-  int32_t map = 0, event = 0, x = 0, y = 0, page = 0;  // a map event's page
+  bool battle = false;  // a troop's battle page
+  int32_t map = 0, event = 0, x = 0, y = 0, page = 0;  // a map event's page; event 0: the whole map
   std::string mapName, eventName;
   int32_t commonEvent = 0;
   std::string commonEventName;
-  int32_t line = 0;     // from 1, as the editor and the trace box count; 0 for a whole map
+  int32_t troop = 0;  // with `page`, a battle page
+  std::string troopName;
+  int32_t line = 0;     // from 1, as the editor and the trace box count; 0: no line (a page's
+                        // conditions, a common event's switch, a whole map)
   std::string comment;  // lint: the comment's lines joined by CR LF, as the game joins them
   // The JSON fields before "line", composed once: a run reports many lines of one place. Whoever
   // changes the fields above it (other than the line) clears it.

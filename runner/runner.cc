@@ -47,7 +47,11 @@ void Runner::eventCommand(const ScriptLineRecord& line, const LinePosition& at) 
 
 void Runner::playComment(const std::string& text, int32_t lines, const LinePosition& at) {
   const ParsedComment parsed = parseComment(text, record_, game_);
-  if (warnings_ != nullptr) warn(commentWarnings(parsed, record_, codepage_, &history_));
+  if (warnings_ != nullptr) {
+    std::vector<std::string> messages;
+    for (CommentWarning& w : commentWarnings(parsed, record_, codepage_, &history_)) messages.push_back(std::move(w.message));
+    warn(std::move(messages));
+  }
   history_.note(record_);
   if (plugin_ == nullptr) return;
 

@@ -41,13 +41,15 @@ constexpr const char* kVersion = "vesk-sim 1.2";
 
 const char kUsage[] =
     "usage: vesk-sim [OPTIONS] SCRIPT                 play a script (- reads standard input)\n"
-    "       vesk-sim lint [--json] [--codepage N] GAME_DIR\n"
+    "       vesk-sim lint [--json] [--codepage N] [--checks LIST] [--no-checks LIST]\n"
+    "                     [--baseline FILE] [--write-baseline FILE] GAME_DIR\n"
+    "       vesk-sim lint --list-checks\n"
     "       vesk-sim run [OPTIONS] GAME_DIR common N | map M event E [page P]\n"
     "       vesk-sim show [--json] [--codepage N] GAME_DIR [common N | map M [event E [page P]]]\n"
     "       vesk-sim show [--json] [--codepage N] [--game DIR] FILE\n"
     "       vesk-sim --help | --version\n"
     "Plays an event script through the plugin as the game would, and shows every message box;\n"
-    "lint checks every plugin comment of a whole game in its own files; run plays one of the\n"
+    "lint checks a whole game's scripts and plugin comments in its own files; run plays one of the\n"
     "game's own event scripts as the engine's interpreter does; show lists the game's scripts\n"
     "(or one map, database or map tree file) as an author reads them.\n"
     "  --json        one JSON object per line: warning, box, comment, assertion, error, summary\n"
@@ -65,11 +67,15 @@ const char kUsage[] =
     "                condition=true|false, battle=victory|escape|defeat, shop=transaction|none,\n"
     "                inn=stay|leave\n"
     "  --seed N      seed of the engine's random numbers (default 0)\n"
+    "  --checks LIST, --no-checks LIST  lint: only these checks, or not these (check ids and\n"
+    "                severities, comma-separated; default: every error and warning check)\n"
+    "  --baseline FILE  lint: report only findings that FILE (from --write-baseline) does not hold\n"
+    "  --write-baseline FILE  lint: write every finding's key to FILE\n"
     "  --plugin PATH the plugin library to load (default: libVeskDebug.so beside vesk-sim)\n"
     "  --            everything after it is a file name\n"
     "Warnings (FILE:LINE: warning: ...) name comment parameters the plugin would read from an\n"
     "earlier comment, names near a plugin command, and lines the game would ignore.\n"
-    "Exit status: 0 every assertion held (lint: no warning), 1 an assertion failed (lint: a\n"
+    "Exit status: 0 every assertion held (lint: no error or warning), 1 an assertion failed (lint: a\n"
     "warning), 2 a usage, plugin, script or game file error (or, under --strict, a warning).\n";
 const char kUsageHint[] =
     "usage: vesk-sim [OPTIONS] SCRIPT | lint GAME_DIR | run GAME_DIR ... (vesk-sim --help tells more)\n";
@@ -81,6 +87,9 @@ struct Options {
   std::string plugin, game, save;
   std::string command;                // "" plays a script; "lint"; "run"
   bool lines = false, lineText = false;
+  bool listChecks = false;
+  vesk::sim::LintOptions lint;
+  std::string baseline;
   vesk::Outcomes outcomes;
   vesk::InterpreterLimits limits;
   std::vector<std::string> operands;  // the script, or the game folder
@@ -134,6 +143,14 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
         options.lines = true;
       } else if (arg == "--line-text") {
         options.lineText = true;
+      } else if (arg == "--checks" || arg == "--no-checks") {
+        if (auto why = options.lint.checks.choose(value("a list of checks"), arg == "--checks")) throw arg + ": " + *why;
+      } else if (arg == "--baseline") {
+        options.baseline = value("a baseline file");
+      } else if (arg == "--write-baseline") {
+        options.lint.writeBaseline = value("a file to write");
+      } else if (arg == "--list-checks") {
+        options.listChecks = true;
       } else if (arg == "--max-lines") {
         options.limits.maxLines = static_cast<int64_t>(number("a number of lines", 1'000'000'000));
       } else if (arg == "--assume") {
@@ -168,6 +185,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     if (options.operands.empty()) return std::string("show takes a game folder or a game file");
     return std::nullopt;
   }
+  if (options.listChecks) return std::nullopt;
   const char* what = options.command == "lint" ? "game folder" : "script";
   if (options.operands.empty()) return std::string("no ") + what + " named";
   if (options.operands.size() > 1) {
@@ -181,13 +199,29 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
 }
 
 
-int lint(const Options& options, const vesk::sim::Codepage& codepage, const vesk::codepage::Choice& choice) {
+int listChecks() {
+  for (const vesk::sim::CheckInfo* check : vesk::sim::allChecks()) {
+    std::printf("%-26s %-11s %s%s\n", check->id, vesk::sim::severityName(check->severity), check->description,
+                check->severity == vesk::sim::Severity::kInformation ? " (off unless asked for)" : "");
+  }
+  return 0;
+}
+
+int lint(Options& options, const vesk::sim::Codepage& codepage, const vesk::codepage::Choice& choice) {
   auto report = options.json ? vesk::sim::jsonLintReport(stdout, stderr) : vesk::sim::readableLintReport(stdout, stderr);
+  if (!options.baseline.empty()) {
+    try {
+      options.lint.baseline = vesk::sim::readBaseline(options.baseline);
+    } catch (const vesk::gamefiles::GameFileError& e) {
+      report->error(e);
+      return kUsageOrSetupError;
+    }
+  }
   report->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why);
   try {
-    const vesk::sim::LintResult result = vesk::sim::lintGame(options.operands[0], codepage, *report);
+    const vesk::sim::LintResult result = vesk::sim::lintGame(options.operands[0], codepage, *report, options.lint);
     if (result.errors > 0) return kUsageOrSetupError;
-    return result.summary.warnings > 0 ? 1 : 0;
+    return result.summary.errors + result.summary.warnings > 0 ? 1 : 0;
   } catch (const vesk::gamefiles::GameFileError& e) {
     report->error(e);
     return kUsageOrSetupError;
@@ -275,6 +309,7 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "vesk-sim: %s\n%s", why->c_str(), kUsageHint);
     return kUsageOrSetupError;
   }
+  if (options.listChecks) return listChecks();
   // The game whose code page the texts are in: the folder a command names, or --game (for a
   // script, else its first 'game' line).
   std::string gameDir = options.game;

@@ -1,0 +1,257 @@
+// Conditions nothing in the game can make true: a page that needs a switch ON, or a variable
+// condition that fails while the variable is 0, when no line or place of the game turns that
+// switch on or writes such a value; a parallel or autorun common event whose switch nothing turns
+// on. Writers: switch and variable operations, move-route steps (in move lines and in pages' own
+// routes), switch items and skills, teleport and escape targets, and the lines that store input,
+// places and the like, in map pages, common events and battle pages.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "checks/families.h"
+#include "gamefiles/move_route.h"
+#include "readable/command_text.h"
+
+namespace vesk::sim {
+
+namespace {
+
+const CheckInfo kConditionNeverSet{
+    "condition-never-set", Severity::kWarning, "problem",
+    "a page or common event condition that requires a switch ON or a variable value that nothing in the game "
+    "can set: the page never becomes active"};
+
+bool compares(int64_t a, int64_t b, int32_t how) {
+  switch (how) {
+    case 0: return a == b;
+    case 1: return a >= b;
+    case 2: return a <= b;
+    case 3: return a > b;
+    case 4: return a < b;
+    case 5: return a != b;
+    default: return true;  // an operator outside 0..5 is ignored: the condition holds
+  }
+}
+
+// What may be written to one variable: constants set, or anything at all.
+struct VariableWrites {
+  bool anything = false;
+  bool scaled = false;  // multiplied, divided or taken modulo: keeps 0 at 0, scales the rest
+  std::vector<int32_t> constants;
+};
+
+struct Pending {
+  bool switches;
+  int32_t id;
+  int32_t comparison, value;  // a variable condition
+  Finding finding;
+};
+
+class Conditions final : public CheckFamily {
+ public:
+  explicit Conditions(const GameUnderCheck& game) : game_(game) {
+    for (const auto& [item, id] : game.database.switchItems) switchOn(id, id);
+    for (const auto& [skill, id] : game.database.switchSkills) switchOn(id, id);
+  }
+
+  void list(const ScriptList& list, FindingSink& sink) override {
+    if (!sink.enabled(kConditionNeverSet)) return;
+    const gamefiles::CommandList& lines = list.lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      auto p = [&](size_t n) { return lines.parameter(i, n); };
+      switch (lines.code(i)) {
+        case 10210: {  // switch operation: ON and toggle can turn a switch on
+          const int32_t operation = p(3);
+          if (operation != 0 && operation < 2) break;
+          if (p(0) == 0) switchOn(p(1), p(1));
+          if (p(0) == 1) switchOn(p(1), p(2));
+          if (p(0) == 2 && anySwitch_.empty()) anySwitch_ = where(list, i);
+          break;
+        }
+        case 10220: variableOperation(list, i); break;
+        case 11330: {
+          const gamefiles::MoveRoute route = gamefiles::decodeSpelledRoute(lines.parameters(i), lines.parameterCount(i), 4);
+          routeWrites(route);
+          break;
+        }
+        case 11810:
+          if (p(4) != 0) switchOn(p(5), p(5));
+          break;
+        case 11830:
+          if (p(3) != 0) switchOn(p(4), p(4));
+          break;
+        case 10150: anything(p(1), p(1)); break;
+        case 11610: anything(p(0), p(0)); break;
+        case 10820: anything(p(0), p(0)), anything(p(1), p(1)), anything(p(2), p(2)); break;
+        case 10910:
+        case 10920: anything(p(3), p(3)); break;
+        case 10500:
+          if (p(6) != 0) anything(p(7), p(7));
+          break;
+        default: break;
+      }
+    }
+  }
+
+  void page(const ScriptList& list, FindingSink& sink) override {
+    if (!sink.enabled(kConditionNeverSet)) return;
+    if (list.page->moveRoute.length > 0) {
+      const gamefiles::Span span = list.page->moveRoute;
+      routeWrites(gamefiles::decodePackedRoute(std::string_view(list.map->bytes).substr(span.offset, span.length)));
+    }
+    const gamefiles::PageConditions& c = list.page->conditions;
+    using Flag = gamefiles::PageConditions;
+    const std::string never = ": the page never becomes active";
+    if (c.flags & Flag::kSwitchA) pendSwitch(list, c.switchA, "this page needs ", never);
+    if (c.flags & Flag::kSwitchB) pendSwitch(list, c.switchB, "this page needs ", never);
+    if (c.flags & Flag::kVariable) {
+      const int32_t how = game_.database.laterEdition ? c.comparison : 1;
+      if (compares(0, c.value, how)) return;  // holds while the variable is 0: a new game can show it
+      Pending pending{false, c.variable, how, c.value, conditionFinding(list)};
+      std::string text;
+      readable::appendVariable(text, c.variable, game_.names);
+      static const char* const kOperators[] = {"==", ">=", "<=", ">", "<", "!="};
+      pending.finding.message = "this page needs " + text + " " + kOperators[how] + " " + std::to_string(c.value) +
+                                ", but nothing in the game stores a value that makes it hold" + never;
+      pending.finding.cause = "variable " + std::to_string(c.variable) + " " + kOperators[how] + " " +
+                              std::to_string(c.value);
+      pending.finding.subjects = {{"variable", c.variable}};
+      pending.finding.fingerprint = "condition " + pending.finding.cause;
+      pending_.push_back(std::move(pending));
+    }
+  }
+
+  void commonEvent(const ScriptList& list, FindingSink& sink) override {
+    const gamefiles::CommonEvent& common = *list.common;
+    if (!sink.enabled(kConditionNeverSet) || !common.switchCondition || (common.trigger != 3 && common.trigger != 4)) return;
+    pendSwitch(list, common.conditionSwitch,
+               common.trigger == 3 ? "this autorun common event runs only while " : "this parallel common event runs only while ",
+               ": it never runs");
+  }
+
+  void finish(FindingSink& sink) override {
+    if (!anySwitch_.empty()) {
+      sink.note("condition-never-set: switch conditions are not checked, since " + anySwitch_ +
+                " sets a switch whose ID a variable holds, which may be any");
+    }
+    if (!anyVariable_.empty()) {
+      sink.note("condition-never-set: variable conditions are not checked, since " + anyVariable_ +
+                " writes a variable whose ID a variable holds, which may be any");
+    }
+    for (Pending& p : pending_) {
+      if (p.switches ? (!anySwitch_.empty() || canTurnOn(p.id)) : (!anyVariable_.empty() || canHold(p))) continue;
+      sink.add(std::move(p.finding));
+    }
+  }
+
+ private:
+  static std::string where(const ScriptList& list, size_t line) {
+    GamePlace place = list.place;
+    place.line = static_cast<int32_t>(line + 1);
+    return describe(place);
+  }
+
+  void switchOn(int32_t first, int32_t last) {
+    if (first > last) return;  // a range high to low turns nothing on
+    switchRanges_.emplace_back(first, last);
+  }
+  bool canTurnOn(int32_t id) const {
+    return std::any_of(switchRanges_.begin(), switchRanges_.end(),
+                       [&](const auto& r) { return r.first <= id && id <= r.second; });
+  }
+
+  void anything(int32_t first, int32_t last) {
+    if (first > last) return;
+    anyRanges_.emplace_back(first, last);
+  }
+
+  void variableOperation(const ScriptList& list, size_t i) {
+    const gamefiles::CommandList& lines = list.lines;
+    auto p = [&](size_t n) { return lines.parameter(i, n); };
+    const int32_t kind = p(0), operation = p(3), operand = p(4);
+    if (kind == 2) {
+      if (anyVariable_.empty()) anyVariable_ = where(list, i);
+      return;
+    }
+    if (kind != 0 && kind != 1) return;
+    const int32_t first = p(1), last = kind == 0 ? p(1) : p(2);
+    if (first > last || operation < 0 || operation > 5 || operand > 8) return;  // changes nothing
+    // Each ID of a narrow range is noted; a wide one (no real game has one) may write anything.
+    const bool wide = static_cast<int64_t>(last) - first > 1000;
+    if ((operation == 1 || operation == 2) && operand == 0 && p(5) == 0) return;  // adds nothing
+    if (wide || (operation != 0 && !(operation >= 3 && operand == 0)) || (operation == 0 && operand != 0)) {
+      anything(first, last);
+      return;
+    }
+    for (int64_t id = first; id <= last; ++id) {
+      VariableWrites& w = writes_[static_cast<int32_t>(id)];
+      if (operation == 0) {
+        w.constants.push_back(p(5));
+      } else {
+        w.scaled = true;
+      }
+    }
+  }
+
+  void routeWrites(const gamefiles::MoveRoute& route) {
+    for (const gamefiles::MoveStep& step : route.steps) {
+      if (step.code == gamefiles::kMoveSwitchOn && !step.arguments.empty()) switchOn(step.arguments[0], step.arguments[0]);
+    }
+  }
+
+  bool canHold(const Pending& p) const {
+    if (std::any_of(anyRanges_.begin(), anyRanges_.end(),
+                    [&](const auto& r) { return r.first <= p.id && p.id <= r.second; })) {
+      return true;
+    }
+    auto found = writes_.find(p.id);
+    if (found == writes_.end()) return false;
+    const VariableWrites& w = found->second;
+    if (w.anything) return true;
+    for (int32_t c : w.constants) {
+      if (compares(c, p.value, p.comparison)) return true;
+      if (w.scaled && c != 0) return true;  // a scaled constant may be anything
+    }
+    return false;
+  }
+
+  Finding conditionFinding(const ScriptList& list) const {
+    Finding f;
+    f.check = &kConditionNeverSet;
+    f.place = list.place;
+    f.place.line = 0;
+    f.place.jsonHead.clear();
+    return f;
+  }
+
+  void pendSwitch(const ScriptList& list, int32_t id, const std::string& what, const std::string& never) {
+    Pending pending{true, id, 0, 0, conditionFinding(list)};
+    std::string name;
+    readable::appendSwitch(name, id, game_.names);
+    pending.finding.message = what + name + " ON, but nothing in the game turns it on" + never;
+    pending.finding.groupMessage = name + " stays OFF: nothing in the game turns it on, so what waits on it never happens";
+    pending.finding.cause = "switch " + std::to_string(id);
+    pending.finding.fingerprint = "condition switch " + std::to_string(id);
+    pending.finding.subjects = {{"switch", id}};
+    pending_.push_back(std::move(pending));
+  }
+
+  const GameUnderCheck& game_;
+  std::vector<std::pair<int32_t, int32_t>> switchRanges_, anyRanges_;
+  std::map<int32_t, VariableWrites> writes_;
+  std::string anySwitch_, anyVariable_;  // where a write through a variable was first seen
+  std::vector<Pending> pending_;
+};
+
+}  // namespace
+
+const std::vector<const CheckInfo*>& ConditionChecks() {
+  static const std::vector<const CheckInfo*> checks{&kConditionNeverSet};
+  return checks;
+}
+
+std::unique_ptr<CheckFamily> makeCondition(const GameUnderCheck& game) { return std::make_unique<Conditions>(game); }
+
+}  // namespace vesk::sim

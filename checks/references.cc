@@ -1,0 +1,129 @@
+// Calls, jumps and transfers to what is not there: the game ends with an error, or a line does
+// something other than what is written.
+#include <string>
+
+#include "checks/families.h"
+
+namespace vesk::sim {
+
+namespace {
+
+const CheckInfo kCallMissing{
+    "call-missing", Severity::kError, "problem",
+    "a call of a common event the database does not define, or of a map event or page its map does not have"};
+const CheckInfo kJumpMissingLabel{"jump-missing-label", Severity::kError, "problem",
+                                  "a jump to a label number that no label line of the same list has"};
+const CheckInfo kTransferMissingMap{"transfer-missing-map", Severity::kError, "problem",
+                                    "a transfer to a map the map tree does not list, or whose map file is missing"};
+
+constexpr int32_t kCallEvent = 12330, kBattleCallCommon = 1005, kLabel = 12110, kJump = 12120, kTransfer = 10810;
+constexpr int32_t kThisEvent = 10005;
+
+class References final : public CheckFamily {
+ public:
+  explicit References(const GameUnderCheck& game) : game_(game) {}
+
+  void list(const ScriptList& list, FindingSink& sink) override {
+    const gamefiles::CommandList& lines = list.lines;
+    bool anyJump = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      switch (lines.code(i)) {
+        case kCallEvent:
+        case kBattleCallCommon: call(list, i, sink); break;
+        case kJump: anyJump = true; break;
+        case kTransfer: transfer(list, i, sink); break;
+        default: break;
+      }
+    }
+    if (anyJump && sink.enabled(kJumpMissingLabel)) jumps(list, sink);
+  }
+
+ private:
+  void call(const ScriptList& list, size_t i, FindingSink& sink) {
+    if (!sink.enabled(kCallMissing)) return;
+    const gamefiles::CommandList& lines = list.lines;
+    const bool battleCall = lines.code(i) == kBattleCallCommon;
+    const int32_t kind = battleCall ? 0 : lines.parameter(i, 0);
+    if (kind == 0) {
+      const int32_t id = lines.parameter(i, battleCall ? 0 : 1);
+      if (game_.database.commonEvent(id) != nullptr) return;
+      Finding f = findingAt(kCallMissing, list, i, game_.names);
+      f.cause = "common " + std::to_string(id);
+      f.message = "calls common event " + std::to_string(id) + ", which the database does not define: the game ends "
+                  "here with an error";
+      f.subjects = {{"common_event_target", id}};
+      sink.add(std::move(f));
+      return;
+    }
+    // A map event by number: only a map page's own map is known (a common event's or a battle's
+    // target depends on where it runs); through variables, nothing is known.
+    if (kind != 1 || list.kind != ScriptList::Kind::kMapPage) return;
+    int32_t eventId = lines.parameter(i, 1);
+    const int32_t page = lines.parameter(i, 2);
+    if (eventId == kThisEvent) eventId = list.event->id;
+    const gamefiles::MapEvent* event = list.map->event(eventId);
+    if (event != nullptr && event->page(page) != nullptr) return;
+    Finding f = findingAt(kCallMissing, list, i, game_.names);
+    f.cause = "map " + std::to_string(list.place.map) + " event " + std::to_string(eventId) + " page " + std::to_string(page);
+    f.message = event == nullptr ? "calls event " + std::to_string(eventId) + ", which this map does not have"
+                                 : "calls page " + std::to_string(page) + " of event " + std::to_string(eventId) +
+                                       ", which has " + std::to_string(event->pages.size()) + " page" +
+                                       (event->pages.size() == 1 ? "" : "s");
+    f.message += ": the game ends here with an error";
+    f.subjects = {{"event_target", eventId}, {"page_target", page}};
+    sink.add(std::move(f));
+  }
+
+  void jumps(const ScriptList& list, FindingSink& sink) {
+    const gamefiles::CommandList& lines = list.lines;
+    std::vector<int32_t> labels;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines.code(i) == kLabel) labels.push_back(lines.parameter(i, 0));
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines.code(i) != kJump) continue;
+      const int32_t label = lines.parameter(i, 0);
+      bool found = false;
+      for (int32_t l : labels) found = found || l == label;
+      if (found) continue;
+      Finding f = findingAt(kJumpMissingLabel, list, i, game_.names);
+      f.cause = "label " + std::to_string(label);
+      f.message = "jumps to label " + std::to_string(label) +
+                  ", which no label line of this list has: the game carries on with the next line";
+      f.subjects = {{"label", label}};
+      sink.add(std::move(f));
+    }
+  }
+
+  void transfer(const ScriptList& list, size_t i, FindingSink& sink) {
+    if (!sink.enabled(kTransferMissingMap)) return;
+    const int32_t map = list.lines.parameter(i, 0);
+    const gamefiles::MapTreeEntry* entry = game_.tree.entry(map);
+    std::string why;
+    if (entry == nullptr || entry->kind != 1) {
+      why = "which the map tree does not list";
+    } else if (!game_.folder.hasMap(map)) {
+      why = "whose file " + gamefiles::mapFileName(map) + " is missing";
+    } else {
+      return;
+    }
+    Finding f = findingAt(kTransferMissingMap, list, i, game_.names);
+    f.cause = "map " + std::to_string(map);
+    f.message = "transfers the player to map " + std::to_string(map) + ", " + why + ": there is no such map to arrive on";
+    f.subjects = {{"map_target", map}};
+    sink.add(std::move(f));
+  }
+
+  const GameUnderCheck& game_;
+};
+
+}  // namespace
+
+const std::vector<const CheckInfo*>& ReferenceChecks() {
+  static const std::vector<const CheckInfo*> checks{&kCallMissing, &kJumpMissingLabel, &kTransferMissingMap};
+  return checks;
+}
+
+std::unique_ptr<CheckFamily> makeReference(const GameUnderCheck& game) { return std::make_unique<References>(game); }
+
+}  // namespace vesk::sim

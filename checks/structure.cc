@@ -1,0 +1,184 @@
+// Blocks the engine cannot read as written. The editor always nests a block's body one level
+// deeper, closes it with an end-of-block line (10) at the body's depth, and follows it with the
+// opener's next part at the opener's depth; hand edits and third-party tools break this.
+#include <optional>
+#include <string>
+
+#include "checks/families.h"
+
+namespace vesk::sim {
+
+namespace {
+
+const CheckInfo kBrokenStructure{
+    "broken-structure", Severity::kError, "problem",
+    "a list whose blocks the engine cannot read as written: a block part without its opener, a body not "
+    "closed, a line deeper than its block allows"};
+
+constexpr int32_t kEndOfBlock = 10;
+constexpr int32_t kDeepestBlock = 500;  // the reading recurses per level: a bound for hostile lists
+
+// A block command: the parts that may follow each body at the opener's depth, and the one that
+// closes it. A block with `optionalParts` may stand alone (a battle without handlers).
+struct BlockKind {
+  int32_t opener;
+  const char* name;
+  int32_t parts[4];  // continuations that open another body (0: none)
+  int32_t end;
+  bool partsFirst;   // the body parts come right after the opener (choices, handlers)
+  bool optional;     // the opener may have no parts and no end at all
+};
+
+constexpr BlockKind kBlocks[] = {
+    {12010, "conditional branch", {22010, 0, 0, 0}, 22011, false, false},
+    {13310, "battle branch", {23310, 0, 0, 0}, 23311, false, false},
+    {12210, "loop", {0, 0, 0, 0}, 22210, false, false},
+    {10140, "show choices", {20140, 0, 0, 0}, 20141, true, false},
+    {10710, "battle", {20710, 20711, 20712, 0}, 20713, true, true},
+    {10720, "shop", {20720, 20721, 0, 0}, 20722, true, true},
+    {10730, "inn", {20730, 20731, 0, 0}, 20732, true, true},
+};
+
+const BlockKind* blockOpenedBy(int32_t code) {
+  for (const BlockKind& b : kBlocks) {
+    if (b.opener == code) return &b;
+  }
+  return nullptr;
+}
+
+bool isPart(const BlockKind& block, int32_t code) {
+  for (int32_t p : block.parts) {
+    if (p != 0 && p == code) return true;
+  }
+  return false;
+}
+
+// The block a continuation line belongs to, or null for any other line.
+const BlockKind* blockContinuedBy(int32_t code) {
+  for (const BlockKind& b : kBlocks) {
+    if (b.end == code || isPart(b, code)) return &b;
+  }
+  return nullptr;
+}
+
+struct Broken {
+  size_t line;
+  std::string why;
+};
+
+// Reads one list's nesting; the first place it breaks, if any.
+class Nesting {
+ public:
+  explicit Nesting(const gamefiles::CommandList& lines) : lines_(lines) {}
+
+  bool read() {
+    const size_t end = block(0, 0);
+    if (broken_) return false;
+    if (end < lines_.size()) return fail(end, "this line is shallower than the top level");
+    return true;
+  }
+  const Broken& broken() const { return *broken_; }
+
+ private:
+  bool fail(size_t line, std::string why) {
+    if (!broken_) broken_ = Broken{line, std::move(why)};
+    return false;
+  }
+  int32_t indent(size_t i) const { return lines_.indent(i); }
+
+  // Lines at `depth` from `i` on, up to a shallower line or an end-of-block line at this depth;
+  // returns where it stopped.
+  size_t block(size_t i, int32_t depth) {
+    if (depth > kDeepestBlock) {
+      fail(i, "blocks nested deeper than " + std::to_string(kDeepestBlock) + " levels");
+      return i;
+    }
+    while (i < lines_.size() && !broken_) {
+      const int32_t code = lines_.code(i);
+      if (indent(i) < depth) return i;
+      if (indent(i) > depth) {
+        fail(i, "this line is at depth " + std::to_string(indent(i)) + ", deeper than the block it sits in allows (" +
+                    std::to_string(depth) + ")");
+        return i;
+      }
+      if (code == kEndOfBlock) {
+        if (depth == 0) fail(i, "an end-of-block line at the top level, where no block is open");
+        return i;
+      }
+      if (const BlockKind* kind = blockContinuedBy(code)) {
+        fail(i, std::string("this line continues a ") + kind->name + ", but no " + kind->name +
+                    " is open at its depth");
+        return i;
+      }
+      const BlockKind* kind = blockOpenedBy(code);
+      i = kind ? opened(*kind, i, depth) : i + 1;
+    }
+    return i;
+  }
+
+  // A body at `depth` from `i`, closed by its end-of-block line; returns the line after it.
+  size_t body(size_t opener, size_t i, int32_t depth, const char* name) {
+    const size_t end = block(i, depth);
+    if (broken_) return end;
+    if (end < lines_.size() && lines_.code(end) == kEndOfBlock && indent(end) == depth) return end + 1;
+    fail(opener, std::string("the body of this ") + name + " is not closed: no end-of-block line at depth " +
+                     std::to_string(depth) + " ends it");
+    return end;
+  }
+
+  size_t opened(const BlockKind& kind, size_t at, int32_t depth) {
+    auto here = [&](size_t i, int32_t code) {
+      return i < lines_.size() && indent(i) == depth && lines_.code(i) == code;
+    };
+    auto isPartHere = [&](size_t i) { return i < lines_.size() && indent(i) == depth && isPart(kind, lines_.code(i)); };
+    size_t i = at + 1;
+    if (kind.partsFirst) {
+      if (!isPartHere(i)) {
+        if (kind.optional) return i;
+        fail(at, std::string("this ") + kind.name + " has none of its parts after it");
+        return i;
+      }
+    } else {
+      i = body(at, i, depth + 1, kind.name);
+    }
+    while (!broken_ && isPartHere(i)) i = body(i, i + 1, depth + 1, kind.name);
+    if (broken_) return i;
+    if (!here(i, kind.end)) {
+      fail(at, std::string("this ") + kind.name + " has no end line at its depth " + std::to_string(depth));
+      return i;
+    }
+    return i + 1;
+  }
+
+  const gamefiles::CommandList& lines_;
+  std::optional<Broken> broken_;
+};
+
+class Structure final : public CheckFamily {
+ public:
+  explicit Structure(const GameUnderCheck& game) : game_(game) {}
+
+  void list(const ScriptList& list, FindingSink& sink) override {
+    if (!sink.enabled(kBrokenStructure)) return;
+    Nesting nesting(list.lines);
+    if (nesting.read()) return;
+    Finding f = findingAt(kBrokenStructure, list, nesting.broken().line, game_.names);
+    f.message = nesting.broken().why;
+    f.cause = f.message + " " + f.fingerprint;
+    sink.add(std::move(f));
+  }
+
+ private:
+  const GameUnderCheck& game_;
+};
+
+}  // namespace
+
+const std::vector<const CheckInfo*>& StructureChecks() {
+  static const std::vector<const CheckInfo*> checks{&kBrokenStructure};
+  return checks;
+}
+
+std::unique_ptr<CheckFamily> makeStructure(const GameUnderCheck& game) { return std::make_unique<Structure>(game); }
+
+}  // namespace vesk::sim
