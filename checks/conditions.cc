@@ -153,11 +153,18 @@ class Conditions final : public CheckFamily {
     return describe(place);
   }
 
+  // Single switches (most writes) are marked in a table; ranges are kept as they are.
   void switchOn(int32_t first, int32_t last) {
     if (first > last) return;  // a range high to low turns nothing on
+    if (first == last && first >= 0 && first < kTabled) {
+      if (static_cast<size_t>(first) >= switchesOn_.size()) switchesOn_.resize(static_cast<size_t>(first) + 1);
+      switchesOn_[static_cast<size_t>(first)] = true;
+      return;
+    }
     switchRanges_.emplace_back(first, last);
   }
   bool canTurnOn(int32_t id) const {
+    if (id >= 0 && static_cast<size_t>(id) < switchesOn_.size() && switchesOn_[static_cast<size_t>(id)]) return true;
     return std::any_of(switchRanges_.begin(), switchRanges_.end(),
                        [&](const auto& r) { return r.first <= id && id <= r.second; });
   }
@@ -238,7 +245,9 @@ class Conditions final : public CheckFamily {
     pending_.push_back(std::move(pending));
   }
 
+  static constexpr int32_t kTabled = 1 << 20;
   const GameUnderCheck& game_;
+  std::vector<bool> switchesOn_;
   std::vector<std::pair<int32_t, int32_t>> switchRanges_, anyRanges_;
   std::map<int32_t, VariableWrites> writes_;
   std::string anySwitch_, anyVariable_;  // where a write through a variable was first seen

@@ -53,6 +53,17 @@ bool isPart(const BlockKind& block, int32_t code) {
   return false;
 }
 
+// Whether a code opens or continues any block: most lines do neither, and are told so at once.
+bool blockCode(int32_t code) {
+  switch (code) {
+    case 10140: case 10710: case 10720: case 10730: case 12010: case 12210: case 13310:
+    case 20140: case 20141: case 20710: case 20711: case 20712: case 20713: case 20720: case 20721: case 20722:
+    case 20730: case 20731: case 20732: case 22010: case 22011: case 22210: case 23310: case 23311:
+      return true;
+    default: return false;
+  }
+}
+
 // The block a continuation line belongs to, or null for any other line.
 const BlockKind* blockContinuedBy(int32_t code) {
   for (const BlockKind& b : kBlocks) {
@@ -104,6 +115,10 @@ class Nesting {
       if (code == kEndOfBlock) {
         if (depth == 0) fail(i, "an end-of-block line at the top level, where no block is open");
         return i;
+      }
+      if (!blockCode(code)) {
+        ++i;
+        continue;
       }
       if (const BlockKind* kind = blockContinuedBy(code)) {
         fail(i, std::string("this line continues a ") + kind->name + ", but no " + kind->name +

@@ -1,8 +1,13 @@
-// Detecting a game's code page with ICU's charset detector, checked against its asset files.
+// Detecting a game's code page with ICU's charset detector, checked against its asset files. ICU
+// is loaded when a detection first needs it, not at start: most games need none (their texts are
+// ASCII, or their .ini says), loading it costs every command several milliseconds, and a system
+// without it still runs vesk-sim, which then detects nothing.
+#include <dlfcn.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
 
 #include <memory>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +24,44 @@ using gamefiles::ByteReader;
 
 constexpr uint32_t kTerms = 0x15, kSystem = 0x16;
 constexpr int kConfident = 50;  // of ICU's 0..100
+
+#define VESK_TEXT(x) #x
+#define VESK_SYMBOL(name) VESK_TEXT(name)
+#define VESK_SONAME(library, version) "lib" library ".so." VESK_TEXT(version)
+
+// The ICU functions the detection calls, from the libraries this build's headers belong to.
+struct Icu {
+  decltype(&ucsdet_open) detectorOpen = nullptr;
+  decltype(&ucsdet_close) detectorClose = nullptr;
+  decltype(&ucsdet_setText) setText = nullptr;
+  decltype(&ucsdet_detectAll) detectAll = nullptr;
+  decltype(&ucsdet_getName) name = nullptr;
+  decltype(&ucsdet_getConfidence) confidence = nullptr;
+  decltype(&ucnv_convert) convert = nullptr;
+  bool loaded = false;
+};
+
+const Icu& icu() {
+  static const Icu loaded = [] {
+    Icu icu;
+    void* uc = dlopen(VESK_SONAME("icuuc", U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+    void* i18n = dlopen(VESK_SONAME("icui18n", U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+    if (uc == nullptr || i18n == nullptr) return icu;
+    auto find = [](void* library, const char* symbol, auto& into) {
+      into = reinterpret_cast<std::remove_reference_t<decltype(into)>>(dlsym(library, symbol));
+      return into != nullptr;
+    };
+    icu.loaded = find(i18n, VESK_SYMBOL(ucsdet_open), icu.detectorOpen) &&
+                 find(i18n, VESK_SYMBOL(ucsdet_close), icu.detectorClose) &&
+                 find(i18n, VESK_SYMBOL(ucsdet_setText), icu.setText) &&
+                 find(i18n, VESK_SYMBOL(ucsdet_detectAll), icu.detectAll) &&
+                 find(i18n, VESK_SYMBOL(ucsdet_getName), icu.name) &&
+                 find(i18n, VESK_SYMBOL(ucsdet_getConfidence), icu.confidence) &&
+                 find(uc, VESK_SYMBOL(ucnv_convert), icu.convert);
+    return icu;
+  }();
+  return loaded;
+}
 
 bool nonAscii(std::string_view text) {
   for (char c : text) {
@@ -120,12 +163,9 @@ int windowsCodepage(const char* icuName) {
 std::string decoded(int codepage, std::string_view bytes) {
   UErrorCode status = U_ZERO_ERROR;
   const std::string name = codepage == 932 ? "windows-31j" : "windows-" + std::to_string(codepage);
-  std::unique_ptr<UConverter, void (*)(UConverter*)> from(ucnv_open(name.c_str(), &status), &ucnv_close);
-  if (U_FAILURE(status)) return {};
   std::string out(bytes.size() * 3 + 4, '\0');
-  status = U_ZERO_ERROR;
-  const int32_t length = ucnv_convert("UTF-8", name.c_str(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                                      static_cast<int32_t>(bytes.size()), &status);
+  const int32_t length = icu().convert("UTF-8", name.c_str(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                                       static_cast<int32_t>(bytes.size()), &status);
   if (U_FAILURE(status) || length < 0) return {};
   out.resize(static_cast<size_t>(length));
   for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -149,17 +189,19 @@ std::optional<Choice> detectCodepage(const std::string& dir, const std::string& 
   std::string text;
   for (const std::string& s : sample.empty() ? all : sample) text += s + "\n";
 
+  if (!icu().loaded) return std::nullopt;
   std::vector<std::pair<int, int>> candidates;  // code page, confidence
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector*)> detector(ucsdet_open(&status), &ucsdet_close);
+  std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector*)> detector(icu().detectorOpen(&status),
+                                                                        icu().detectorClose);
   if (U_SUCCESS(status)) {
-    ucsdet_setText(detector.get(), text.data(), static_cast<int32_t>(text.size()), &status);
+    icu().setText(detector.get(), text.data(), static_cast<int32_t>(text.size()), &status);
     int32_t count = 0;
-    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+    const UCharsetMatch** matches = icu().detectAll(detector.get(), &count, &status);
     for (int32_t i = 0; U_SUCCESS(status) && i < count; ++i) {
       UErrorCode each = U_ZERO_ERROR;
-      const int codepage = windowsCodepage(ucsdet_getName(matches[i], &each));
-      const int confidence = ucsdet_getConfidence(matches[i], &each);
+      const int codepage = windowsCodepage(icu().name(matches[i], &each));
+      const int confidence = icu().confidence(matches[i], &each);
       if (U_FAILURE(each) || codepage == 0) continue;
       bool seen = false;
       for (const auto& c : candidates) seen = seen || c.first == codepage;
