@@ -54,47 +54,59 @@ TEST(VeskSimLint, EveryWarningSaysWhereTheAuthorFindsItAndQuotesTheComment) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
             "common event 4 'Setup', line 1: warning: 'assert_swich' is not a plugin command (did you mean "
-            "'assert_switch'?): the game passes it on and nothing happens\n"
+            "'assert_switch'?): the game passes it on and nothing happens [comment-misspelt-command]\n"
             "    '@assert_swich 3, ON, \"typo\"'\n"
             "common event 4 'Setup', line 2: warning: 'assert_variable\\x0d\\x0a' is not a plugin command: the line "
             "break after 'assert_variable' became part of the name, since only a space ends it. Put a space before "
-            "the line break; as written, the game passes the comment on and nothing happens\n"
+            "the line break; as written, the game passes the comment on and nothing happens [comment-joined-name]\n"
             "    '@assert_variable'\n"
             "    ' 12, 5, \"broken over lines\"'\n"
             "map 1 'Town \xc3\xa9', event 5 'Door' at (12,7), page 2, line 1: warning: 'add_switch_watch' names switch "
-            "11, beyond the 10 the database declares: reading it grows the game's switch list to 11 entries (a typo?)\n"
+            "11, beyond the 10 the database declares: reading it grows the game's switch list to 11 entries (a typo?) "
+            "[comment-id]\n"
             "    '@add_switch_watch 11'\n"
             "map 1 'Town \xc3\xa9', event 5 'Door' at (12,7), page 2, line 2: warning: this comment begins with a blank "
             "before '@add_variable_watch': the game reads a command only when '@' is the very first character, so it "
-            "passes the comment on and nothing happens\n"
+            "passes the comment on and nothing happens [comment-leading-blank]\n"
             "    ' @add_variable_watch 3'\n"
             "map 1 'Town \xc3\xa9', event 5 'Door' at (12,7), page 2, line 3: warning: 'assert_variable' names variable "
-            "0, but IDs start at 1: the plugin reads 0\n"
+            "0, but IDs start at 1: the plugin reads 0 [comment-id]\n"
             "    '@assert_variable 0, 1, \"zero\"'\n"
             "map 1 'Town \xc3\xa9', event 5 'Door' at (12,7), page 2, line 4: warning: 'assert_variable' reads its 3rd "
             "parameter (the message), which this comment does not give: the plugin reads whatever an earlier comment "
-            "left there\n"
+            "left there [comment-stale-parameter]\n"
             "    '@assert_variable V3, 1'\n"
             "map 2 'Lost': warning: the map tree lists this map, but its file Map0002.lmu is missing: its events were "
-            "not checked\n"
+            "not checked [map-file-missing]\n"
             "vesk-sim lint: the game's texts are read as code page 1252 (the system's code page)\n"
             "vesk-sim lint: 1 map file, 1 map event, 2 pages, 1 common event, 11 commands, 9 comments (7 beginning "
-            "with @): 7 warnings\n");
+            "with @), 0 battle pages: 0 errors, 7 warnings\n");
 
   SimRun json = runSim("lint --json " + dir);
   EXPECT_EQ(json.status, 1);
   EXPECT_TRUE(has(json.out,
-                  "{\"type\":\"warning\",\"common_event\":4,\"common_event_name\":\"Setup\",\"line\":1,\"comment\":"
-                  "\"@assert_swich 3, ON, \\\"typo\\\"\",\"message\":\"'assert_swich' is not a plugin command"))
+                  "{\"type\":\"finding\",\"check\":\"comment-misspelt-command\",\"severity\":\"warning\",\"message\":"
+                  "\"'assert_swich' is not a plugin command (did you mean 'assert_switch'?): the game passes it on and "
+                  "nothing happens\",\"common_event\":4,\"common_event_name\":\"Setup\",\"line\":1,\"comment\":"
+                  "\"@assert_swich 3, ON, \\\"typo\\\"\"}"))
       << json.out;
-  EXPECT_TRUE(has(json.out, "{\"type\":\"warning\",\"map\":1,\"map_name\":\"Town \xc3\xa9\",\"event\":5,\"event_name\":"
-                            "\"Door\",\"x\":12,\"y\":7,\"page\":2,\"line\":2,\"comment\":\" @add_variable_watch 3\","))
+  EXPECT_TRUE(has(json.out, "\"check\":\"comment-leading-blank\",\"severity\":\"warning\",\"message\":\"this comment "
+                            "begins with a blank before '@add_variable_watch': the game reads a command only when '@' is "
+                            "the very first character, so it passes the comment on and nothing happens\",\"map\":1,"
+                            "\"map_name\":\"Town \xc3\xa9\",\"event\":5,\"event_name\":\"Door\",\"x\":12,\"y\":7,"
+                            "\"page\":2,\"line\":2,\"comment\":\" @add_variable_watch 3\"}"))
       << json.out;
   EXPECT_TRUE(has(json.out, "\"comment\":\"@assert_variable\\r\\n 12, 5, \\\"broken over lines\\\"\""));
-  EXPECT_TRUE(has(json.out, "{\"type\":\"warning\",\"map\":2,\"map_name\":\"Lost\",\"message\":"));
+  EXPECT_TRUE(has(json.out, "{\"type\":\"finding\",\"check\":\"map-file-missing\",\"severity\":\"warning\",\"message\":"
+                            "\"the map tree lists this map, but its file Map0002.lmu is missing: its events were not "
+                            "checked\",\"map\":2,\"map_name\":\"Lost\"}\n"))
+      << json.out;
   EXPECT_TRUE(has(json.out, "{\"type\":\"summary\",\"maps\":1,\"map_events\":1,\"pages\":2,\"common_events\":1,"
-                            "\"commands\":11,\"comments\":9,\"plugin_comments\":7,\"warnings\":7,\"codepage\":1252,"
-                            "\"codepage_source\":\"default\"}\n"))
+                            "\"commands\":11,\"comments\":9,\"plugin_comments\":7,\"battle_pages\":0,\"battle_commands\":0,"
+                            "\"errors\":0,\"warnings\":7,\"information\":0,\"findings\":7,\"baselined\":0,\"checks\":{"
+                            "\"comment-id\":2,\"comment-joined-name\":1,\"comment-leading-blank\":1,"
+                            "\"comment-misspelt-command\":1,\"comment-stale-parameter\":1,\"map-file-missing\":1},"
+                            "\"notes\":[],\"codepage\":1252,\"codepage_source\":\"default\"}\n"))
       << json.out;
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
