@@ -67,13 +67,27 @@ std::string databaseFile(const Game& game) {
   std::vector<std::pair<int32_t, std::string>> common;
   for (const CommonEvent& e : game.commonEvents) {
     const std::string list = commandList(e.lines);
-    common.emplace_back(e.id, chunk(0x01, e.name) + intChunk(0x0B, e.trigger) +
+    const std::string condition = e.conditionSwitch > 0 ? intChunk(0x0C, 1) + intChunk(0x0D, e.conditionSwitch) : "";
+    common.emplace_back(e.id, chunk(0x01, e.name) + intChunk(0x0B, e.trigger) + condition +
                                   intChunk(0x15, static_cast<int32_t>(list.size())) + chunk(0x16, list));
   }
+  std::vector<std::pair<int32_t, std::string>> items;
+  for (size_t i = 0; i < game.items.size(); ++i) items.emplace_back(static_cast<int32_t>(i + 1), chunk(0x01, game.items[i]));
+  for (const auto& [item, switchId] : game.switchItems) {
+    if (static_cast<size_t>(item) > items.size()) items.resize(static_cast<size_t>(item), {0, ""});
+    items[static_cast<size_t>(item - 1)] = {item, intChunk(0x03, 10) + intChunk(0x37, switchId)};
+  }
+  for (size_t i = 0; i < items.size(); ++i) items[i].first = static_cast<int32_t>(i + 1);
+  std::vector<std::pair<int32_t, std::string>> battlePages;
+  for (size_t i = 0; i < game.battlePages.size(); ++i) {
+    const std::string list = commandList(game.battlePages[i]);
+    battlePages.emplace_back(static_cast<int32_t>(i + 1), intChunk(0x0B, static_cast<int32_t>(list.size())) + chunk(0x0C, list));
+  }
+  const std::string troops = game.battlePages.empty() ? records({}) : records({{1, chunk(0x01, "Slimes") + chunk(0x0B, records(battlePages))}});
   std::string system = chunk(0x0A, varint(2003));
   for (size_t i = 0; i < game.systemTexts.size(); ++i) system += chunk(static_cast<uint32_t>(0x11 + i), game.systemTexts[i]);
   return text("LcfDataBase") + chunk(0x0B, named(game.heroes)) + chunk(0x0C, records({})) +
-         chunk(0x0D, named(game.items)) + chunk(0x16, system + '\0') +
+         chunk(0x0D, records(items)) + chunk(0x0F, troops) + chunk(0x16, system + '\0') +
          chunk(0x17, unnamed(game.switchCount, game.switchNames)) +
          chunk(0x18, unnamed(game.variableCount, game.variableNames)) +
          chunk(0x19, records(common)) + chunk(0x1A, "");

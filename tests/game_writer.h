@@ -51,6 +51,7 @@ struct CommonEvent {
   std::string name;
   std::vector<Line> lines;
   int32_t trigger = 5;
+  int32_t conditionSwitch = 0;  // 0: none
 };
 struct Game {
   std::string title = "Test Game";
@@ -58,6 +59,8 @@ struct Game {
   int32_t switchCount = 0, variableCount = 0;
   std::vector<std::string> switchNames, variableNames;  // names of the first declared IDs
   std::vector<std::string> systemTexts;                // texts of the system chunk (graphics, music names)
+  std::vector<std::pair<int32_t, int32_t>> switchItems;  // (item ID, switch): items that turn a switch ON
+  std::vector<std::vector<Line>> battlePages;          // the pages of troop 1, "Slimes"
   std::vector<CommonEvent> commonEvents;
   std::vector<Map> maps;
   int32_t startMap = 0, startX = 0, startY = 0;
