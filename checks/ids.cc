@@ -84,7 +84,7 @@ class Ids final : public CheckFamily {
     f.place.jsonHead.clear();
     f.fingerprint = std::string("condition ") + (switches ? "switch " : "variable ") + std::to_string(id);
     describe(f, switches, id, list.place);
-    f.message = "the condition on " + f.message;
+    f.message = (list.common ? "the common event's condition " : "this page's condition ") + f.message;
     sink.add(std::move(f));
   }
 
@@ -96,10 +96,10 @@ class Ids final : public CheckFamily {
     const std::string owner = place.common ? "common events" : place.battle ? "battle events" : "map " + std::to_string(place.map);
     f.cause = std::string(what) + " IDs in " + owner;
     if (id < 1) {
-      f.message = std::string(what) + " " + std::to_string(id) + ", but IDs start at 1: the engine skips it (a read gives " +
+      f.message = "names " + std::string(what) + " " + std::to_string(id) + ", but IDs start at 1: the engine skips it (a read gives " +
                   (switches ? "OFF" : "0") + ")";
     } else {
-      f.message = std::string(what) + " " + std::to_string(id) + ", beyond the " + std::to_string(declared) +
+      f.message = "names " + std::string(what) + " " + std::to_string(id) + ", beyond the " + std::to_string(declared) +
                   " the database declares: a write grows the game's " + what + " list past its named slots, a read "
                   "gives " + (switches ? "OFF" : "0") + " (a typo, or an event copied from another game?)";
     }
