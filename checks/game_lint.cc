@@ -10,6 +10,7 @@
 #include "gamefiles/database.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/game_folder.h"
+#include "gamefiles/map_queue.h"
 #include "gamefiles/map_tree.h"
 #include "gamefiles/map_unit.h"
 
@@ -87,6 +88,7 @@ class Walk {
 
 void walkGame(const GameUnderCheck& game, Walk& walk, LintSummary& summary, Collector& sink) {
   const CommandList empty;
+  CommandList pageLines;  // each map page's, decoded into the same room
   for (const gamefiles::CommonEvent& common : game.database.commonEvents) {
     ++summary.commonEvents;
     GamePlace place;
@@ -107,6 +109,12 @@ void walkGame(const GameUnderCheck& game, Walk& walk, LintSummary& summary, Coll
     }
   }
 
+  // The maps are read ahead, one while the one before is checked.
+  std::vector<std::string> paths;
+  for (const gamefiles::MapTreeEntry& entry : game.tree.entries) {
+    if (entry.kind == 1 && game.folder.hasMap(entry.id)) paths.push_back(game.folder.mapPath(entry.id));
+  }
+  gamefiles::MapQueue maps(std::move(paths));
   for (const gamefiles::MapTreeEntry& entry : game.tree.entries) {
     if (entry.kind != 1) continue;  // the project and areas have no map file
     GamePlace place;
@@ -123,8 +131,13 @@ void walkGame(const GameUnderCheck& game, Walk& walk, LintSummary& summary, Coll
       sink.add(std::move(f));
       continue;
     }
+    auto read = maps.next();
+    if (auto* failed = std::get_if<gamefiles::GameFileError>(&read)) {
+      walk.error(*failed);
+      continue;
+    }
+    const gamefiles::MapUnit& map = std::get<gamefiles::MapUnit>(read);
     try {
-      const gamefiles::MapUnit map = gamefiles::readMapUnit(game.folder.mapPath(entry.id));
       game.names.setMap(&map);
       ++summary.maps;
       for (const gamefiles::MapEvent& event : map.events) {
@@ -142,8 +155,8 @@ void walkGame(const GameUnderCheck& game, Walk& walk, LintSummary& summary, Coll
           list.event = &event;
           list.page = &page;
           try {
-            const CommandList lines = map.commands(page);
-            walk.list(ScriptList{ScriptList::Kind::kMapPage, lines, place, &map, &event, &page});
+            map.commandsInto(page, pageLines);
+            walk.list(ScriptList{ScriptList::Kind::kMapPage, pageLines, place, &map, &event, &page});
           } catch (const gamefiles::GameFileError& e) {
             walk.error(e);  // one broken script: the page's conditions and the map's other pages are still checked
           }

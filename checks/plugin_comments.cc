@@ -47,6 +47,9 @@ class PluginComments final : public CheckFamily {
   }
 
   void list(const ScriptList& list, FindingSink& sink) override {
+    bool any = false;
+    for (const CheckInfo& check : kChecks) any = any || sink.enabled(check);
+    if (!any) return;
     const gamefiles::CommandList& lines = list.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (lines.code(i) != gamefiles::kCommentCode) continue;

@@ -16,6 +16,14 @@ CommandList decodeCommandList(std::string_view file, Span span) {
   // below the span's own size in bytes.
   list.lines_.reserve(span.length / 32);
   list.parameters_.reserve(span.length / 8);
+  decodeCommandListInto(list, file, span);
+  return list;
+}
+
+void decodeCommandListInto(CommandList& list, std::string_view file, Span span) {
+  list.lines_.clear();
+  list.texts_.clear();
+  list.parameters_.clear();
   ByteReader reader(file, span.offset, span.offset + span.length);
   while (!reader.atEnd()) {
     const size_t start = reader.offset();
@@ -38,7 +46,6 @@ CommandList decodeCommandList(std::string_view file, Span span) {
     if (terminator && reader.atEnd()) break;
     list.lines_.push_back(line);
   }
-  return list;
 }
 
 }  // namespace vesk::gamefiles

@@ -45,11 +45,14 @@ class CommandList {
   std::string texts_;
   std::vector<int32_t> parameters_;
   friend CommandList decodeCommandList(std::string_view, Span);
+  friend void decodeCommandListInto(CommandList&, std::string_view, Span);
 };
 
 // Decodes the command list stored at `span` of `file`. A final code-0 line is the terminator and
 // is not kept. Throws FormatError at the first malformed byte; allocates no more than the span's
 // length in elements.
 CommandList decodeCommandList(std::string_view file, Span span);
+// The same into `list`, whose room is used again: a walk over many lists allocates once.
+void decodeCommandListInto(CommandList& list, std::string_view file, Span span);
 
 }  // namespace vesk::gamefiles

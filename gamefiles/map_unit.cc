@@ -54,6 +54,9 @@ const EventPage* MapEvent::page(int32_t pageId) const { return findById(pages, p
 const MapEvent* MapUnit::event(int32_t id) const { return findById(events, id); }
 
 CommandList MapUnit::commands(const EventPage& page) const { return decodeIn(path, bytes, page.commands); }
+void MapUnit::commandsInto(const EventPage& page, CommandList& list) const {
+  withFileName(path, [&] { decodeCommandListInto(list, bytes, page.commands); });
+}
 
 MapUnit parseMapUnit(std::string path, std::string bytes) {
   MapUnit map;

@@ -49,6 +49,7 @@ struct MapUnit {
   const MapEvent* event(int32_t id) const;
   // Throws GameFileError naming this file when the list is malformed.
   CommandList commands(const EventPage& page) const;
+  void commandsInto(const EventPage& page, CommandList& list) const;
 };
 
 // Reads the map file at `path`. Throws GameFileError naming the file and the byte offset.
