@@ -59,6 +59,16 @@ std::string lineFingerprint(const gamefiles::CommandList& lines, size_t line) {
   return text;
 }
 
+Finding findingWithoutLine(const CheckInfo& check, const GamePlace& place, std::string fingerprint) {
+  Finding finding;
+  finding.check = &check;
+  finding.place = place;
+  finding.place.line = 0;
+  finding.place.jsonHead.clear();
+  finding.fingerprint = std::move(fingerprint);
+  return finding;
+}
+
 Finding findingAt(const CheckInfo& check, const ScriptList& list, size_t line, readable::GameNames& names) {
   Finding finding;
   finding.check = &check;

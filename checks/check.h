@@ -94,6 +94,9 @@ std::vector<std::unique_ptr<CheckFamily>> checkFamilies(const GameUnderCheck& ga
 
 // Helpers for families: a finding at line `line` (from 0) of `list`, quoted in its readable form.
 Finding findingAt(const CheckInfo& check, const ScriptList& list, size_t line, readable::GameNames& names);
+// A finding without a line: a page's or common event's condition, a whole common event; the
+// fingerprint says what it is about.
+Finding findingWithoutLine(const CheckInfo& check, const GamePlace& place, std::string fingerprint);
 // A line's fingerprint: its code, indent, text and parameters, not its number.
 std::string lineFingerprint(const gamefiles::CommandList& lines, size_t line);
 

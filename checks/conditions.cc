@@ -23,17 +23,8 @@ const CheckInfo kConditionNeverSet{
     "a page or common event condition that requires a switch ON or a variable value that nothing in the game "
     "can set: the page never becomes active"};
 
-bool compares(int64_t a, int64_t b, int32_t how) {
-  switch (how) {
-    case 0: return a == b;
-    case 1: return a >= b;
-    case 2: return a <= b;
-    case 3: return a > b;
-    case 4: return a < b;
-    case 5: return a != b;
-    default: return true;  // an operator outside 0..5 is ignored: the condition holds
-  }
-}
+// An operator outside 0..5 is ignored: the condition holds.
+bool compares(int64_t a, int64_t b, int32_t how) { return how < 0 || how > 5 || gamefiles::compareBy(a, b, how); }
 
 // What may be written to one variable: constants set, or anything at all.
 struct VariableWrites {
@@ -109,7 +100,7 @@ class Conditions final : public CheckFamily {
     if (c.flags & Flag::kVariable) {
       const int32_t how = game_.database.laterEdition ? c.comparison : 1;
       if (compares(0, c.value, how)) return;  // holds while the variable is 0: a new game can show it
-      Pending pending{false, c.variable, how, c.value, conditionFinding(list)};
+      Pending pending{false, c.variable, how, c.value, findingWithoutLine(kConditionNeverSet, list.place, "")};
       std::string text;
       readable::appendVariable(text, c.variable, game_.names);
       static const char* const kOperators[] = {"==", ">=", "<=", ">", "<", "!="};
@@ -224,23 +215,14 @@ class Conditions final : public CheckFamily {
     return false;
   }
 
-  Finding conditionFinding(const ScriptList& list) const {
-    Finding f;
-    f.check = &kConditionNeverSet;
-    f.place = list.place;
-    f.place.line = 0;
-    f.place.jsonHead.clear();
-    return f;
-  }
 
   void pendSwitch(const ScriptList& list, int32_t id, const std::string& what, const std::string& never) {
-    Pending pending{true, id, 0, 0, conditionFinding(list)};
+    Pending pending{true, id, 0, 0, findingWithoutLine(kConditionNeverSet, list.place, "condition switch " + std::to_string(id))};
     std::string name;
     readable::appendSwitch(name, id, game_.names);
     pending.finding.message = what + name + " ON, but nothing in the game turns it on" + never;
     pending.finding.groupMessage = name + " stays OFF: nothing in the game turns it on, so what waits on it never happens";
     pending.finding.cause = "switch " + std::to_string(id);
-    pending.finding.fingerprint = "condition switch " + std::to_string(id);
     pending.finding.subjects = {{"switch", id}};
     pending_.push_back(std::move(pending));
   }

@@ -77,12 +77,8 @@ class Ids final : public CheckFamily {
 
   void condition(const ScriptList& list, bool switches, int32_t id, FindingSink& sink) {
     if (!outside(switches, id)) return;
-    Finding f;
-    f.check = &kIdBeyondDatabase;
-    f.place = list.place;
-    f.place.line = 0;
-    f.place.jsonHead.clear();
-    f.fingerprint = std::string("condition ") + (switches ? "switch " : "variable ") + std::to_string(id);
+    Finding f = findingWithoutLine(kIdBeyondDatabase, list.place,
+                                   std::string("condition ") + (switches ? "switch " : "variable ") + std::to_string(id));
     describe(f, switches, id, list.place);
     f.message = (list.common ? "the common event's condition " : "this page's condition ") + f.message;
     sink.add(std::move(f));

@@ -32,14 +32,13 @@ class Unused final : public CheckFamily {
     if (!sink.enabled(kUnusedCommonEvent)) return;
     for (const gamefiles::CommonEvent& common : game_.database.commonEvents) {
       if (common.trigger != 5 || common.commands.length <= kEmptyListBytes || called_.count(common.id) != 0) continue;
-      Finding f;
-      f.check = &kUnusedCommonEvent;
-      f.place.common = true;
-      f.place.commonEvent = common.id;
-      f.place.commonEventName = std::string(game_.names.commonEventName(common.id));
+      GamePlace place;
+      place.common = true;
+      place.commonEvent = common.id;
+      place.commonEventName = std::string(game_.names.commonEventName(common.id));
+      Finding f = findingWithoutLine(kUnusedCommonEvent, place, "common event");
       f.message = "no line of the game calls this common event by its number (a call through a variable may)";
       f.cause = "common " + std::to_string(common.id);
-      f.fingerprint = "common event";
       sink.add(std::move(f));
     }
   }

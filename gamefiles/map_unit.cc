@@ -49,6 +49,18 @@ std::vector<EventPage> readPages(ByteReader& payload) {
 
 }  // namespace
 
+bool compareBy(int64_t a, int64_t b, int32_t how) {
+  switch (how) {
+    case 0: return a == b;
+    case 1: return a >= b;
+    case 2: return a <= b;
+    case 3: return a > b;
+    case 4: return a < b;
+    case 5: return a != b;
+    default: return false;
+  }
+}
+
 const EventPage* MapEvent::page(int32_t pageId) const { return findById(pages, pageId); }
 
 const MapEvent* MapUnit::event(int32_t id) const { return findById(events, id); }

@@ -24,6 +24,10 @@ struct PageConditions {
   int32_t comparison = 1;  // 0 =, 1 >=, 2 <=, 3 >, 4 <, 5 != (the earlier edition always >=)
 };
 
+// The comparisons the game's files encode (a page's variable condition, a branch on a variable):
+// 0 =, 1 >=, 2 <=, 3 >, 4 <, 5 !=; false for any other operator.
+bool compareBy(int64_t a, int64_t b, int32_t how);
+
 struct EventPage {
   int32_t id = 0;  // 1..n in file order
   PageConditions conditions;

@@ -49,17 +49,7 @@ const HandlerBlock* handlerBlockOf(int32_t code) {
   return nullptr;
 }
 
-bool compares(int32_t a, int32_t b, int32_t how) {
-  switch (how) {
-    case 0: return a == b;
-    case 1: return a >= b;
-    case 2: return a <= b;
-    case 3: return a > b;
-    case 4: return a < b;
-    case 5: return a != b;
-    default: return false;
-  }
-}
+using gamefiles::compareBy;
 
 // The skip rule: from `from` on, pass every line deeper than `indent` and stop at the first whose
 // code is wanted and whose indent is not deeper. Nothing found: the list's end.
@@ -131,7 +121,7 @@ bool Interpreter::branchHolds(Frame& frame, size_t line) {
   auto p = [&](size_t i) { return list.parameter(line, i); };
   switch (p(0)) {
     case 0: return (game_.switches.peek(p(1)) != 0) == (p(2) == 0);
-    case 1: return compares(game_.variables.peek(p(1)), p(2) == 0 ? p(3) : game_.variables.peek(p(3)), p(4));
+    case 1: return compareBy(game_.variables.peek(p(1)), p(2) == 0 ? p(3) : game_.variables.peek(p(3)), p(4));
     case 11: return false;  // a kind only a newer release than this one knows
     default: {
       static const char* const kKinds[] = {"", "", "a timer", "money", "an item", "a hero", "a character's facing",
@@ -154,7 +144,7 @@ int32_t Interpreter::activePage(const gamefiles::MapEvent& event) {
     if (c.flags & Flag::kSwitchA) holds = holds && game_.switches.peek(c.switchA) != 0;
     if (c.flags & Flag::kSwitchB) holds = holds && game_.switches.peek(c.switchB) != 0;
     if ((c.flags & Flag::kVariable) && c.comparison >= 0 && c.comparison <= 5) {
-      holds = holds && compares(game_.variables.peek(c.variable), c.value, c.comparison);
+      holds = holds && compareBy(game_.variables.peek(c.variable), c.value, c.comparison);
     }
     if (c.flags & (Flag::kItem | Flag::kHero | Flag::kTimer | Flag::kTimer2)) {
       host_.assumed(LinePosition{event.id, page->id, 0},

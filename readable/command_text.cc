@@ -637,5 +637,7 @@ void appendSwitch(std::string& out, int32_t id, GameNames& names) { appendNamed(
 void appendVariable(std::string& out, int32_t id, GameNames& names) {
   appendNamed(out, "Variable", id, names.variableName(id));
 }
+void appendItem(std::string& out, int32_t id, GameNames& names) { appendNamed(out, "Item", id, names.itemName(id)); }
+void appendHero(std::string& out, int32_t id, GameNames& names) { appendNamed(out, "Hero", id, names.heroName(id)); }
 
 }  // namespace vesk::readable

@@ -40,5 +40,7 @@ std::string commandText(const gamefiles::CommandList& list, size_t line, GameNam
 // "Switch[0003:Door open]", "Variable[0012]" (no name).
 void appendSwitch(std::string& out, int32_t id, GameNames& names);
 void appendVariable(std::string& out, int32_t id, GameNames& names);
+void appendItem(std::string& out, int32_t id, GameNames& names);  // "Item[0006:Potion]"
+void appendHero(std::string& out, int32_t id, GameNames& names);  // "Hero[0001:Alex]"
 
 }  // namespace vesk::readable

@@ -89,16 +89,12 @@ std::string pageHeader(int32_t mapId, const gamefiles::MapEvent& event, const ga
   }
   if (c.flags & Flag::kItem) {
     next();
-    out += "Item[" + numbered(c.item) + "]";
-    std::string_view item = names.itemName(c.item);
-    if (!item.empty()) out.insert(out.size() - 1, ":" + std::string(item));
+    appendItem(out, c.item, names);
     out += " held or equipped";
   }
   if (c.flags & Flag::kHero) {
     next();
-    out += "Hero[" + numbered(c.hero) + "]";
-    std::string_view hero = names.heroName(c.hero);
-    if (!hero.empty()) out.insert(out.size() - 1, ":" + std::string(hero));
+    appendHero(out, c.hero, names);
     out += " in the party";
   }
   if (c.flags & Flag::kTimer) {
