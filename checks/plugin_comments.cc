@@ -52,7 +52,9 @@ class PluginComments final : public CheckFamily {
     if (!any) return;
     const gamefiles::CommandList& lines = list.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines.code(i) != gamefiles::kCommentCode) continue;
+      // A name ends at a line break, so the first line tells whether the comment may concern the
+      // plugin; only then are its lines joined as the game joins them.
+      if (lines.code(i) != gamefiles::kCommentCode || !mayConcernThePlugin(lines.text(i))) continue;
       std::string text(lines.text(i));
       const size_t first = i;
       while (i + 1 < lines.size() && lines.code(i + 1) == gamefiles::kCommentContinuationCode) {
@@ -72,7 +74,8 @@ class PluginComments final : public CheckFamily {
     size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
     if (at >= text.size() || text[at] != '@') return false;
-    std::string name;
+    std::string& name = name_;  // one buffer for every comment: most names outgrow a short string
+    name.clear();
     for (++at; at < text.size() && text[at] != ' ' && text[at] != '\r' && text[at] != '\n' && text[at] != '\t'; ++at) {
       const char c = text[at];
       name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -80,12 +83,15 @@ class PluginComments final : public CheckFamily {
     auto known = judged_.find(name);
     if (known != judged_.end()) return known->second;
     const bool near = nearestKeyword(name) != nullptr;
-    if (judged_.size() < 4096) judged_.emplace(std::move(name), near);  // a bound against odd games
+    if (judged_.size() < 4096) judged_.emplace(name, near);  // a bound against odd games
     return near;
   }
 
-  void comment(const ScriptList& list, size_t line, const std::string& text, FindingSink& sink) {
-    if (!mayConcernThePlugin(text)) return;
+  // What a comment's text draws depends on the text alone: copies of an event repeat their
+  // comments, and each text is parsed once (up to a bound on the memory this keeps).
+  const std::vector<CommentWarning>& warningsFor(const std::string& text) {
+    auto known = warned_.find(text);
+    if (known != warned_.end()) return known->second;
     std::vector<CommentWarning> warnings = leadingBlankWarnings(text, game_.codepage());
     // Which comment ran before this one is the game's secret: the slots the warnings read start
     // from the game's zeros for every comment, so the lint does not depend on the walk's order.
@@ -93,14 +99,24 @@ class PluginComments final : public CheckFamily {
     const ParsedComment parsed = parseComment(text, record_, standIn_);
     for (CommentWarning& w : commentWarnings(parsed, record_, game_.codepage(), nullptr)) warnings.push_back(std::move(w));
     for (CommentWarning& w : idWarnings(parsed, record_, declared_)) warnings.push_back(std::move(w));
-    for (CommentWarning& w : warnings) {
+    if (warnedBytes_ > kMaxWarnedBytes) {
+      latest_ = std::move(warnings);
+      return latest_;
+    }
+    warnedBytes_ += text.size() + 64;
+    for (const CommentWarning& w : warnings) warnedBytes_ += w.message.size();
+    return warned_.emplace(text, std::move(warnings)).first->second;
+  }
+
+  void comment(const ScriptList& list, size_t line, const std::string& text, FindingSink& sink) {
+    for (const CommentWarning& w : warningsFor(text)) {
       const CheckInfo& check = checkNamed(w.check);
       if (!sink.enabled(check)) continue;
       Finding f = findingAt(check, list, line, game_.names);
       f.place.comment = game_.codepage().toUtf8(text);
       f.quote.clear();  // the comment itself is quoted, line by line
       f.cause = w.message;
-      f.message = std::move(w.message);
+      f.message = w.message;
       sink.add(std::move(f));
     }
   }
@@ -108,7 +124,12 @@ class PluginComments final : public CheckFamily {
   const GameUnderCheck& game_;
   DeclaredCounts declared_;
   StandInGame standIn_;
+  static constexpr size_t kMaxWarnedBytes = 8u << 20;
   std::unordered_map<std::string, bool> judged_;
+  std::string name_;
+  std::unordered_map<std::string, std::vector<CommentWarning>> warned_;
+  size_t warnedBytes_ = 0;
+  std::vector<CommentWarning> latest_;
   HostCommentRecord record_{};  // one for the walk, as the game keeps one: 22 KB not cleared per comment
 };
 
