@@ -95,6 +95,12 @@ struct Interpreter::Frame {
   }
 };
 
+Interpreter::Interpreter(GameSession& session, StandInGame& game, EngineCommands& engine, InterpreterHost& host,
+                         const Outcomes& outcomes, InterpreterLimits limits)
+    : session_(session), game_(game), engine_(engine), host_(host), outcomes_(outcomes), limits_(limits) {}
+
+Interpreter::~Interpreter() = default;
+
 template <typename Decode>
 std::shared_ptr<const CommandList> Interpreter::script(int32_t eventId, int32_t pageId, Decode decode) {
   // A list called in a loop is decoded once: the map cannot change during a run.
@@ -164,7 +170,7 @@ void Interpreter::runCommonEvent(int32_t id) {
   frame.list = script(-id, 0, [&] { return session_.database().commands(*common); });
   frame.eventId = -id;
   frame.name = "common event " + std::to_string(id);
-  run(frame, 1);
+  runToEnd(std::move(frame));
 }
 
 void Interpreter::runMapEvent(int32_t eventId, int32_t page) {
@@ -188,14 +194,21 @@ void Interpreter::runMapEvent(int32_t eventId, int32_t page) {
   frame.pageId = page;
   frame.thisEvent = eventId;
   frame.name = "map event " + std::to_string(eventId) + ", page " + std::to_string(page);
-  run(frame, 1);
+  runToEnd(std::move(frame));
 }
 
-void Interpreter::call(Frame& caller, size_t line, int32_t depth) {
+void Interpreter::runToEnd(Frame frame) {
+  stack_.clear();
+  stack_.push_back(std::move(frame));
+  while (!stack_.empty()) step();
+}
+
+void Interpreter::call(size_t line) {
+  Frame& caller = stack_.back();
   const CommandList& list = *caller.list;
   const int32_t kind = list.parameter(line, 0);
   Frame callee;
-  if (depth >= limits_.maxDepth) {
+  if (stack_.size() >= static_cast<size_t>(limits_.maxDepth)) {
     stop(caller, line, "calls nested deeper than " + std::to_string(limits_.maxDepth) + " lists: vesk-sim stops here");
   }
   if (kind == 0) {
@@ -231,9 +244,11 @@ void Interpreter::call(Frame& caller, size_t line, int32_t depth) {
     callee.thisEvent = eventId;
     callee.name = "map event " + std::to_string(eventId) + ", page " + std::to_string(page);
   } else {
+    caller.index = line + 1;
     return;  // an extension's kind: the line does nothing
   }
-  run(callee, depth + 1);
+  caller.index = line + 1;  // where the caller goes on when the called list ends
+  stack_.push_back(std::move(callee));  // `caller` is not used past here: the push may move it
 }
 
 void Interpreter::choose(Frame& frame, size_t line) {
@@ -256,10 +271,10 @@ void Interpreter::inputNumber(Frame& frame, size_t line) {
                           " in variable " + std::to_string(variable) + " (number=N)");
 }
 
-void Interpreter::run(Frame& frame, int32_t depth) {
+void Interpreter::step() {
+  Frame& frame = stack_.back();
   const CommandList& list = *frame.list;
-  for (;;) {
-    if (ended_) return;
+  {
     const size_t line = frame.index;
     if (++executed_ > limits_.maxLines) {
       const std::string where = frame.loopStart == kNone
@@ -270,7 +285,10 @@ void Interpreter::run(Frame& frame, int32_t depth) {
                                                 " lines (--max-lines): it was " + where + " of " + frame.name);
     }
     host_.beforeLine(frame.at(line), list, line);
-    if (line >= list.size()) return;  // the end-of-list line has run
+    if (line >= list.size()) {  // the end-of-list line has run: back to the caller
+      stack_.pop_back();
+      return;
+    }
     const int32_t code = list.code(line), indent = list.indent(line);
     auto p = [&](size_t i) { return list.parameter(line, i); };
     size_t next = line + 1;
@@ -315,7 +333,10 @@ void Interpreter::run(Frame& frame, int32_t depth) {
       case kBreak: {  // to the line after the next end loop in list order, whatever its depth
         size_t j = line + 1;
         while (j < list.size() && list.code(j) != kEndLoop) ++j;
-        if (j >= list.size()) return;  // a break past the end: the list ends without its last line
+        if (j >= list.size()) {  // a break past the end: the list ends without its last line
+          stack_.pop_back();
+          return;
+        }
         next = j + 1;
         break;
       }
@@ -328,10 +349,10 @@ void Interpreter::run(Frame& frame, int32_t depth) {
           }
         }
         break;
-      case kEndEventProcessing: return;
+      case kEndEventProcessing: stack_.pop_back(); return;  // this list only: a caller goes on
       case kGameOver:
-      case kReturnToTitle: ended_ = true; return;
-      case kCallEvent: call(frame, line, depth); break;
+      case kReturnToTitle: stack_.clear(); return;  // nothing after them runs
+      case kCallEvent: call(line); return;
       case kMessage: {
         while (next < list.size() && list.code(next) == kMessageLine) ++next;  // never executed alone
         const size_t lines = next - line;

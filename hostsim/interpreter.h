@@ -65,8 +65,10 @@ struct InterpreterLimits {
 class Interpreter {
  public:
   Interpreter(GameSession& session, StandInGame& game, EngineCommands& engine, InterpreterHost& host,
-              const Outcomes& outcomes, InterpreterLimits limits)
-      : session_(session), game_(game), engine_(engine), host_(host), outcomes_(outcomes), limits_(limits) {}
+              const Outcomes& outcomes, InterpreterLimits limits);
+  ~Interpreter();
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
 
   // Runs common event `id` as a call runs it (its trigger and switch do not matter). Throws
   // InterpreterStop when the game would end with an error or a limit is reached, and
@@ -83,8 +85,13 @@ class Interpreter {
 
  private:
   struct Frame;
-  void run(Frame& frame, int32_t depth);
-  void call(Frame& caller, size_t line, int32_t depth);
+  // Runs `frame` and every list it calls to the end, one line a step on an explicit stack of the
+  // lists being run (the called one on top), so that no script's nesting can exhaust the
+  // process's own stack and a run can later stop and go on between lines.
+  void runToEnd(Frame frame);
+  void step();
+  // The call event line `line` of the list on top: its target pushed, the caller to go on after it.
+  void call(size_t line);
   bool branchHolds(Frame& frame, size_t line);
   void choose(Frame& frame, size_t line);
   void inputNumber(Frame& frame, size_t line);
@@ -100,7 +107,7 @@ class Interpreter {
   Outcomes outcomes_;
   InterpreterLimits limits_;
   int64_t executed_ = 0;
-  bool ended_ = false;  // game over or return to title: nothing more runs
+  std::vector<Frame> stack_;
   std::vector<std::pair<int64_t, int64_t>> assumedLines_;  // (list key, line) warned once
   std::map<std::pair<int32_t, int32_t>, std::shared_ptr<const gamefiles::CommandList>> scripts_;
 };
