@@ -1,8 +1,9 @@
 // Writes a large game of our own for the benchmarks: MAPS maps (default 500) of 10 events, each
 // page's script LINES lines long (default 40), plus 100 common events (and a 101st that loops, for
 // timing runs), with plugin comments, other plugins' comments, notes, messages, branches and switch
-// and variable operations among them, and one misspelt plugin comment per map for lint to find.
-//   make_game DIR [MAPS] [LINES]
+// and variable operations among them, and one misspelt plugin comment per map for lint to find
+// (none with "clean": a game lint finds nothing in).
+//   make_game DIR [MAPS] [LINES] [clean]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const int maps = argc > 2 ? std::atoi(argv[2]) : 500;
   const int lines = argc > 3 ? std::atoi(argv[3]) : 40;
+  const bool clean = argc > 4 && std::string(argv[4]) == "clean";
   vesk::testgame::Game game;
   for (int i = 1; i <= 50; ++i) game.heroes.push_back("Hero " + std::to_string(i));
   for (int i = 1; i <= 200; ++i) game.items.push_back("Item " + std::to_string(i));
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     for (int e = 1; e <= 10; ++e) {
       vesk::testgame::Page page;
       page.lines = script(lines, m * 10 + e);
-      if (e == 1) page.lines.push_back(Line{12410, 0, "@assert_swich 1, ON, \"misspelt\"", {}});
+      if (e == 1 && !clean) page.lines.push_back(Line{12410, 0, "@assert_swich 1, ON, \"misspelt\"", {}});
       total += static_cast<long>(page.lines.size());
       map.events.push_back({e, "Event " + std::to_string(e), e, m % 15, {page}});
     }

@@ -162,6 +162,11 @@ class Conditions final : public CheckFamily {
 
   void anything(int32_t first, int32_t last) {
     if (first > last) return;
+    if (first == last && first >= 0 && first < kTabled) {
+      if (static_cast<size_t>(first) >= anyValue_.size()) anyValue_.resize(static_cast<size_t>(first) + 1);
+      anyValue_[static_cast<size_t>(first)] = true;
+      return;
+    }
     anyRanges_.emplace_back(first, last);
   }
 
@@ -200,6 +205,7 @@ class Conditions final : public CheckFamily {
   }
 
   bool canHold(const Pending& p) const {
+    if (p.id >= 0 && static_cast<size_t>(p.id) < anyValue_.size() && anyValue_[static_cast<size_t>(p.id)]) return true;
     if (std::any_of(anyRanges_.begin(), anyRanges_.end(),
                     [&](const auto& r) { return r.first <= p.id && p.id <= r.second; })) {
       return true;
@@ -229,7 +235,7 @@ class Conditions final : public CheckFamily {
 
   static constexpr int32_t kTabled = 1 << 20;
   const GameUnderCheck& game_;
-  std::vector<bool> switchesOn_;
+  std::vector<bool> switchesOn_, anyValue_;  // single IDs turned on, or written any value
   std::vector<std::pair<int32_t, int32_t>> switchRanges_, anyRanges_;
   std::map<int32_t, VariableWrites> writes_;
   std::string anySwitch_, anyVariable_;  // where a write through a variable was first seen

@@ -194,12 +194,12 @@ void walkGame(const GameUnderCheck& game, Walk& walk, LintSummary& summary, Coll
 
 CheckSelection::CheckSelection() {
   for (const CheckInfo* check : allChecks()) {
-    if (check->severity != Severity::kInformation) on_.insert(check->id);
+    if (check->severity != Severity::kInformation) on_.push_back(check);
   }
 }
 
 std::optional<std::string> CheckSelection::choose(const std::string& list, bool only) {
-  std::set<std::string> named;
+  std::vector<const CheckInfo*> named;
   size_t start = 0;
   while (start <= list.size()) {
     const size_t comma = std::min(list.find(',', start), list.size());
@@ -209,7 +209,7 @@ std::optional<std::string> CheckSelection::choose(const std::string& list, bool 
     bool known = false;
     for (const CheckInfo* check : allChecks()) {
       if (word == check->id || word == severityName(check->severity)) {
-        named.insert(check->id);
+        if (std::find(named.begin(), named.end(), check) == named.end()) named.push_back(check);
         known = true;
       }
     }
@@ -218,7 +218,9 @@ std::optional<std::string> CheckSelection::choose(const std::string& list, bool 
   if (only) {
     on_ = named;
   } else {
-    for (const std::string& id : named) on_.erase(id);
+    on_.erase(std::remove_if(on_.begin(), on_.end(),
+                             [&](const CheckInfo* c) { return std::find(named.begin(), named.end(), c) != named.end(); }),
+              on_.end());
   }
   return std::nullopt;
 }

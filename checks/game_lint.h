@@ -39,10 +39,16 @@ class CheckSelection {
   // `only` makes exactly these run, otherwise they are turned off. Returns the reason a word is
   // neither.
   std::optional<std::string> choose(const std::string& list, bool only);
-  bool enabled(const CheckInfo& check) const { return on_.count(check.id) != 0; }
+  // Asked for every list by every check: a look through a few pointers, no text compared.
+  bool enabled(const CheckInfo& check) const {
+    for (const CheckInfo* on : on_) {
+      if (on == &check) return true;
+    }
+    return false;
+  }
 
  private:
-  std::set<std::string> on_;
+  std::vector<const CheckInfo*> on_;
 };
 
 struct LintOptions {

@@ -52,15 +52,9 @@ const char* sourceName(Source source) {
   }
 }
 
-std::optional<std::pair<int, std::string>> codepageSetting(const std::string& dir) {
-  std::vector<std::string> names;
-  std::string why;
-  if (!gamefiles::listFolder(dir, names, why)) return std::nullopt;
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    const std::string lower = lowered(name);
-    if (lower.size() <= 4 || lower.compare(lower.size() - 4, 4, ".ini") != 0) continue;
-    const std::string path = gamefiles::joinPath(dir, name);
+std::optional<std::pair<int, std::string>> codepageSetting(const gamefiles::GameFolder& folder) {
+  for (const std::string& name : folder.namesEndingIn(".ini")) {
+    const std::string path = gamefiles::joinPath(folder.dir(), name);
     const gamefiles::PathInfo info = gamefiles::pathInfo(path);
     if (!info.regular || info.size > kMaxIniBytes) continue;
     try {
@@ -97,16 +91,18 @@ int localeCodepage(const char* locale) {
 Choice chooseCodepage(const std::string& dir, std::optional<int> option, int systemDefault) {
   if (option) return Choice{*option, Source::kOption, "--codepage"};
   if (!dir.empty()) {
-    if (auto setting = codepageSetting(dir)) {
-      return Choice{setting->first, Source::kSetting, "Encoding=" + std::to_string(setting->first) + " in " + setting->second};
-    }
-    if (canDetect()) {
-      try {
-        const gamefiles::GameFolder folder(dir);
-        if (auto detected = detectCodepage(dir, folder.database())) return *detected;
-      } catch (const gamefiles::GameFileError&) {
-        // a folder that cannot be read detects nothing; the command reports it
+    try {
+      const gamefiles::GameFolder folder(dir);
+      if (auto setting = codepageSetting(folder)) {
+        return Choice{setting->first, Source::kSetting,
+                      "Encoding=" + std::to_string(setting->first) + " in " + setting->second};
       }
+      if (canDetect()) {
+        if (auto detected = detectCodepage(dir, folder.database())) return *detected;
+      }
+    } catch (const gamefiles::GameFileError&) {
+      // a folder that cannot be read, or is no game's, sets and detects nothing; the command
+      // that reads it reports it
     }
   }
   return Choice{systemDefault, Source::kDefault, "the system's code page"};

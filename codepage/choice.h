@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "gamefiles/game_folder.h"
+
 namespace vesk::codepage {
 
 enum class Source { kOption, kSetting, kDetected, kDefault };
@@ -27,7 +29,7 @@ Choice chooseCodepage(const std::string& dir, std::optional<int> option, int sys
 
 // The code page an Encoding=N line of the folder's .ini files sets, with the file's name; the
 // first such line in file name order counts. Nothing when none does.
-std::optional<std::pair<int, std::string>> codepageSetting(const std::string& dir);
+std::optional<std::pair<int, std::string>> codepageSetting(const gamefiles::GameFolder& folder);
 
 // Whether this build detects code pages (not on Windows, where the system's is the game's own).
 bool canDetect();

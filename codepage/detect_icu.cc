@@ -70,9 +70,13 @@ bool nonAscii(std::string_view text) {
   return false;
 }
 
-// A payload that reads as a name: 1 to 255 bytes, none of them a control byte.
+// A payload that reads as a name: 1 to 255 bytes, none of them a control byte, and not exactly one
+// number (a varint: bytes with the top bit set, then one without), which number chunks hold.
 bool textLike(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > 255) return false;
+  size_t continued = 0;
+  while (continued < bytes.size() && static_cast<unsigned char>(bytes[continued]) >= 0x80) ++continued;
+  if (continued + 1 == bytes.size() && bytes.size() <= 5) return false;
   for (char c : bytes) {
     if (static_cast<unsigned char>(c) < 0x20) return false;
   }
@@ -80,9 +84,10 @@ bool textLike(std::string_view bytes) {
 }
 
 // The database's texts: `sample` takes what the author wrote (record names, the system chunk's
-// texts), `all` every text-like payload two levels down, which holds every asset name. The terms
-// are left out of the sample: the editor's default battle messages stay there, unused, in their
-// original code page.
+// texts), `all` every text-like payload of a record and of the system chunk (two levels down there,
+// where music and sounds are chunk lists of their own), which holds the asset names. Scripts are
+// not read as texts. The terms are left out of the sample: the editor's default battle messages
+// stay there, unused, in their original code page.
 void collectTexts(const std::string& bytes, std::vector<std::string>& sample, std::vector<std::string>& all) {
   ByteReader reader(bytes);
   gamefiles::expectHeader(reader, "LcfDataBase");
@@ -112,7 +117,6 @@ void collectTexts(const std::string& bytes, std::vector<std::string>& sample, st
       gamefiles::forEachRecord(payload, [&](int32_t, ByteReader& record) {
         gamefiles::forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
           take(value, chunk == 0x01);  // a record's name is the author's own text
-          walkChunks(value, false);
         });
       });
     } catch (const gamefiles::FormatError&) {

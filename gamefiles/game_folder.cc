@@ -50,6 +50,14 @@ std::string GameFolder::mapPath(int32_t id) const {
   return joinPath(dir_, found == filesByLowerName_.end() ? name : found->second);
 }
 
+std::vector<std::string> GameFolder::namesEndingIn(const std::string& lowerSuffix) const {
+  std::vector<std::string> names;
+  for (const auto& [lower, name] : filesByLowerName_) {
+    if (endsWith(lower, lowerSuffix.c_str())) names.push_back(name);
+  }
+  return names;
+}
+
 bool GameFolder::hasMap(int32_t id) const { return filesByLowerName_.count(lowered(mapFileName(id))) != 0; }
 
 }  // namespace vesk::gamefiles

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vesk::gamefiles {
 
@@ -20,6 +21,9 @@ class GameFolder {
   // The path of map `id`'s file as it exists in the folder, or as it would be named when missing.
   std::string mapPath(int32_t id) const;
   bool hasMap(int32_t id) const;
+  // The names of the folder's files whose names end in `lowerSuffix` (".ini"), whatever their case,
+  // in the order of their lowered names.
+  std::vector<std::string> namesEndingIn(const std::string& lowerSuffix) const;
 
  private:
   std::string dir_, database_, mapTree_;

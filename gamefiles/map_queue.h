@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(VESK_MAP_QUEUE_SEQUENTIAL)
 #include <thread>
 #define VESK_MAP_QUEUE_THREAD 1
 #endif
