@@ -12,10 +12,27 @@ namespace vesk::gamefiles {
 // Move codes that carry arguments; every other code is a step alone.
 inline constexpr int32_t kMoveSwitchOn = 32, kMoveSwitchOff = 33, kMoveChangeGraphic = 34, kMovePlaySound = 35;
 
+// A step's numbers: at most three, kept in place (a game holds tens of thousands of steps).
+class MoveArguments {
+ public:
+  void push_back(int32_t value) {
+    if (count_ < 3) values_[count_++] = value;
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  int32_t operator[](size_t i) const { return values_[i]; }
+  const int32_t* begin() const { return values_; }
+  const int32_t* end() const { return values_ + count_; }
+
+ private:
+  int32_t values_[3] = {0, 0, 0};
+  size_t count_ = 0;
+};
+
 struct MoveStep {
   int32_t code = 0;
-  std::string text;                 // 34: the graphic's name, 35: the sound's name (the game's bytes)
-  std::vector<int32_t> arguments;   // 32/33: the switch; 34: the index; 35: volume, tempo, balance
+  std::string text;         // 34: the graphic's name, 35: the sound's name (the game's bytes)
+  MoveArguments arguments;  // 32/33: the switch; 34: the index; 35: volume, tempo, balance
 };
 
 struct MoveRoute {

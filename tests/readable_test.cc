@@ -118,9 +118,11 @@ TEST(MoveRoute, PackedAndSpelledRoutesReadAlikeAndACutOneStopsWhereItBreaks) {
     ASSERT_EQ(route->steps.size(), 3u);
     EXPECT_FALSE(route->broken);
     EXPECT_EQ(route->steps[1].code, 32);
-    EXPECT_EQ(route->steps[1].arguments, std::vector<int32_t>{200});
+    EXPECT_EQ(std::vector<int32_t>(route->steps[1].arguments.begin(), route->steps[1].arguments.end()),
+              std::vector<int32_t>{200});
     EXPECT_EQ(route->steps[2].text, "ab");
-    EXPECT_EQ(route->steps[2].arguments, (std::vector<int32_t>{100, 100, 50}));
+    EXPECT_EQ(std::vector<int32_t>(route->steps[2].arguments.begin(), route->steps[2].arguments.end()),
+              (std::vector<int32_t>{100, 100, 50}));
   }
   const gamefiles::MoveRoute cut = gamefiles::decodePackedRoute(std::string("\x01\x20\x81", 3));
   EXPECT_TRUE(cut.broken);
