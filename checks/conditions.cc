@@ -244,11 +244,6 @@ class Conditions final : public CheckFamily {
 
 }  // namespace
 
-const std::vector<const CheckInfo*>& ConditionChecks() {
-  static const std::vector<const CheckInfo*> checks{&kConditionNeverSet};
-  return checks;
-}
-
-std::unique_ptr<CheckFamily> makeCondition(const GameUnderCheck& game) { return std::make_unique<Conditions>(game); }
+VESK_DEFINE_CHECK_FAMILY(Condition, Conditions, &kConditionNeverSet)
 
 }  // namespace vesk::sim

@@ -27,6 +27,14 @@ VESK_CHECK_FAMILY(Unused)         // unused.cc: common events nothing calls
 
 #undef VESK_CHECK_FAMILY
 
+// Defines a family's two entries from its class and its checks.
+#define VESK_DEFINE_CHECK_FAMILY(name, Family, ...)                                   \
+  const std::vector<const CheckInfo*>& name##Checks() {                               \
+    static const std::vector<const CheckInfo*> checks{__VA_ARGS__};                   \
+    return checks;                                                                    \
+  }                                                                                   \
+  std::unique_ptr<CheckFamily> make##name(const GameUnderCheck& game) { return std::make_unique<Family>(game); }
+
 // The walk's own finding: a map it cannot check (plugin_comments.cc).
 const CheckInfo& mapFileMissingCheck();
 

@@ -109,11 +109,6 @@ class Ids final : public CheckFamily {
 
 }  // namespace
 
-const std::vector<const CheckInfo*>& IdChecks() {
-  static const std::vector<const CheckInfo*> checks{&kIdBeyondDatabase};
-  return checks;
-}
-
-std::unique_ptr<CheckFamily> makeId(const GameUnderCheck& game) { return std::make_unique<Ids>(game); }
+VESK_DEFINE_CHECK_FAMILY(Id, Ids, &kIdBeyondDatabase)
 
 }  // namespace vesk::sim

@@ -114,11 +114,6 @@ class Loops final : public CheckFamily {
 
 }  // namespace
 
-const std::vector<const CheckInfo*>& LoopChecks() {
-  static const std::vector<const CheckInfo*> checks{&kBusyLoop};
-  return checks;
-}
-
-std::unique_ptr<CheckFamily> makeLoop(const GameUnderCheck& game) { return std::make_unique<Loops>(game); }
+VESK_DEFINE_CHECK_FAMILY(Loop, Loops, &kBusyLoop)
 
 }  // namespace vesk::sim

@@ -119,11 +119,6 @@ class References final : public CheckFamily {
 
 }  // namespace
 
-const std::vector<const CheckInfo*>& ReferenceChecks() {
-  static const std::vector<const CheckInfo*> checks{&kCallMissing, &kJumpMissingLabel, &kTransferMissingMap};
-  return checks;
-}
-
-std::unique_ptr<CheckFamily> makeReference(const GameUnderCheck& game) { return std::make_unique<References>(game); }
+VESK_DEFINE_CHECK_FAMILY(Reference, References, &kCallMissing, &kJumpMissingLabel, &kTransferMissingMap)
 
 }  // namespace vesk::sim

@@ -189,11 +189,6 @@ class Structure final : public CheckFamily {
 
 }  // namespace
 
-const std::vector<const CheckInfo*>& StructureChecks() {
-  static const std::vector<const CheckInfo*> checks{&kBrokenStructure};
-  return checks;
-}
-
-std::unique_ptr<CheckFamily> makeStructure(const GameUnderCheck& game) { return std::make_unique<Structure>(game); }
+VESK_DEFINE_CHECK_FAMILY(Structure, Structure, &kBrokenStructure)
 
 }  // namespace vesk::sim

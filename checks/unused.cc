@@ -50,11 +50,6 @@ class Unused final : public CheckFamily {
 
 }  // namespace
 
-const std::vector<const CheckInfo*>& UnusedChecks() {
-  static const std::vector<const CheckInfo*> checks{&kUnusedCommonEvent};
-  return checks;
-}
-
-std::unique_ptr<CheckFamily> makeUnused(const GameUnderCheck& game) { return std::make_unique<Unused>(game); }
+VESK_DEFINE_CHECK_FAMILY(Unused, Unused, &kUnusedCommonEvent)
 
 }  // namespace vesk::sim
