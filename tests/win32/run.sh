@@ -135,7 +135,18 @@ JOB
 mv "$job/job.sh" "$job/job-steps.sh"
 mv "$job/job-wrapper.sh" "$job/job.sh"
 rm -f "$job/status" "$job/out.txt"
+started=$(date +%s)
 boot "$cache" "$job" on
+# The emulator itself has crashed at boot, seconds in, before the guest ran anything (a segfault
+# of qemu-system-i386 right after the BIOS, seen once in many runs). That is no result of the job:
+# it boots once more. A job that ran and failed, or hung until the time-out, is not run again.
+if [ ! -f "$job/status" ] && [ ! -s "$job/out.txt" ] && [ $(( $(date +%s) - started )) -lt 120 ]; then
+  echo "win32 guest: the emulator stopped after $(( $(date +%s) - started )) s without running the job; the console's last lines:" >&2
+  tail -n 5 "$job/console.txt" >&2
+  echo "win32 guest: booting once more" >&2
+  rm -f "$job/status" "$job/out.txt"
+  boot "$cache" "$job" on
+fi
 if [ ! -f "$job/status" ]; then
   echo "win32 guest: the job did not finish; the console's last lines:" >&2
   tail -n 20 "$job/console.txt" >&2
