@@ -75,8 +75,9 @@ const char kUsage[] =
     "  --            everything after it is a file name\n"
     "Warnings (FILE:LINE: warning: ...) name comment parameters the plugin would read from an\n"
     "earlier comment, names near a plugin command, and lines the game would ignore.\n"
-    "Exit status: 0 every assertion held (lint: no error or warning), 1 an assertion failed (lint: a\n"
-    "warning), 2 a usage, plugin, script or game file error (or, under --strict, a warning).\n";
+    "Exit status: 0 every assertion held (lint: no error or warning found), 1 an assertion failed\n"
+    "(lint: an error or a warning found), 2 a usage, plugin, script or game file error (or, under\n"
+    "--strict, a warning).\n";
 const char kUsageHint[] =
     "usage: vesk-sim [OPTIONS] SCRIPT | lint GAME_DIR | run GAME_DIR ... (vesk-sim --help tells more)\n";
 
