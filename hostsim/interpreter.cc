@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <limits>
 
+#include "gamefiles/move_route.h"
+
 namespace vesk {
 
 namespace {
@@ -27,7 +29,7 @@ enum Code : int32_t {
   kLoop = 12210, kBreak = 12220, kEndLoop = 22210,
   kEndEventProcessing = 12310, kEraseEvent = 12320, kCallEvent = 12330,
   kComment = 12410, kCommentLine = 22410,
-  kGameOver = 12420, kReturnToTitle = 12510,
+  kGameOver = 12420, kReturnToTitle = 12510, kExitGame = 5002,
 };
 
 // A command whose body is chosen among handlers that follow it at its indent: battles, shops, inns.
@@ -163,17 +165,17 @@ int32_t Interpreter::activePage(const gamefiles::MapEvent& event) {
   return 0;
 }
 
-void Interpreter::runCommonEvent(int32_t id) {
+Interpreter::Frame Interpreter::commonEventFrame(int32_t id) {
   const gamefiles::CommonEvent* common = session_.database().commonEvent(id);
   if (common == nullptr) throw InterpreterStop(LinePosition{-id, 0, 0}, "there is no common event " + std::to_string(id));
   Frame frame;
   frame.list = script(-id, 0, [&] { return session_.database().commands(*common); });
   frame.eventId = -id;
   frame.name = "common event " + std::to_string(id);
-  runToEnd(std::move(frame));
+  return frame;
 }
 
-void Interpreter::runMapEvent(int32_t eventId, int32_t page) {
+Interpreter::Frame Interpreter::mapEventFrame(int32_t eventId, int32_t page) {
   const gamefiles::MapUnit* map = session_.currentMap();
   const gamefiles::MapEvent* event = map ? map->event(eventId) : nullptr;
   const std::string mapName = "map " + std::to_string(session_.currentMapId());
@@ -194,13 +196,148 @@ void Interpreter::runMapEvent(int32_t eventId, int32_t page) {
   frame.pageId = page;
   frame.thisEvent = eventId;
   frame.name = "map event " + std::to_string(eventId) + ", page " + std::to_string(page);
-  runToEnd(std::move(frame));
+  return frame;
+}
+
+void Interpreter::runCommonEvent(int32_t id) { runToEnd(commonEventFrame(id)); }
+
+void Interpreter::runMapEvent(int32_t eventId, int32_t page) { runToEnd(mapEventFrame(eventId, page)); }
+
+void Interpreter::startCommonEvent(int32_t id) { stack_.push_back(commonEventFrame(id)); }
+
+void Interpreter::startMapEvent(int32_t eventId, int32_t page) { stack_.push_back(mapEventFrame(eventId, page)); }
+
+void Interpreter::resumeList(std::shared_ptr<const CommandList> list, int32_t eventId, int32_t pageId,
+                             int32_t thisEvent, size_t index, const std::string& name) {
+  Frame frame;
+  frame.list = std::move(list);
+  frame.eventId = eventId;
+  frame.pageId = pageId;
+  frame.thisEvent = thisEvent;
+  frame.index = std::min(index, frame.list->size());
+  frame.name = name;
+  stack_.push_back(std::move(frame));
+}
+
+bool Interpreter::idle() const { return stack_.empty(); }
+
+void Interpreter::clear() { stack_.clear(); }
+
+int32_t Interpreter::nextCode() const {
+  const Frame& frame = stack_.back();
+  return frame.index < frame.list->size() ? frame.list->code(frame.index) : 0;
+}
+
+LinePosition Interpreter::position() const { return stack_.empty() ? LinePosition{} : stack_.back().at(stack_.back().index); }
+
+LinePosition Interpreter::origin() const { return stack_.empty() ? LinePosition{} : stack_.front().at(stack_.front().index); }
+
+std::string Interpreter::whereNow() const {
+  if (stack_.empty()) return "";
+  const Frame& frame = stack_.back();
+  std::string where = frame.name + ", " + displayLine(frame.index);
+  if (frame.loopStart != kNone) where += ", in the loop that goes back to " + displayLine(frame.loopStart);
+  return where;
+}
+
+void Interpreter::leaveMap() {
+  for (Frame& frame : stack_) frame.thisEvent = 0;
+  for (auto it = scripts_.begin(); it != scripts_.end();) it = it->first.first > 0 ? scripts_.erase(it) : std::next(it);
+}
+
+void Interpreter::appendState(std::string& out) const {
+  auto put = [&out](const auto& value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  put(stack_.size());
+  for (const Frame& frame : stack_) {
+    put(frame.list.get());  // lists are shared and live as long as a run: the address names the list
+    put(frame.eventId);
+    put(frame.pageId);
+    put(frame.thisEvent);
+    put(frame.index);
+    put(frame.elseEntered);
+    put(frame.picks.size());
+    for (const auto& pick : frame.picks) put(pick);
+  }
+}
+
+LineEffect Interpreter::lineEffect(const Frame& frame, size_t line) {
+  const CommandList& list = *frame.list;
+  auto p = [&](size_t i) { return list.parameter(line, i); };
+  // Durations come in tenths of a second, at 60 frames a second; a huge one is cut short of
+  // overflow (a year of frames is forever to any author).
+  auto tenths = [](int32_t value) { return static_cast<int32_t>(std::min<int64_t>(std::max(value, 0), 50'000'000) * 6); };
+  LineEffect effect;
+  auto wait = [&](int32_t frames) {
+    effect.kind = LineEffect::kWait;
+    effect.frames = frames;
+  };
+  switch (list.code(line)) {
+    case 11410:  // wait: p1 set waits for the action key, which only a key setting presses
+      if (p(1) != 0) {
+        wait(outcomes_.key != 0 ? 1 : LineEffect::kForever);
+      } else {
+        wait(std::max(1, tenths(p(0))));
+      }
+      break;
+    case kKeyInput:
+      if (p(1) != 0 && outcomes_.key == 0) wait(LineEffect::kForever);
+      break;
+    case 11030: case 11040:  // tint, flash: duration p4, wait flag p5
+      if (p(5) != 0) wait(std::max(1, tenths(p(4))));
+      break;
+    case 11050:  // shake: duration p2, wait flag p3
+      if (p(3) != 0) wait(std::max(1, tenths(p(2))));
+      break;
+    case 11120:  // move picture: duration p14, wait flag p15
+      if (p(15) != 0) wait(std::max(1, tenths(p(14))));
+      break;
+    case 11060:  // pan screen, battle animation: their lines hold no duration
+      if (p(4) != 0) wait(std::max(1, outcomes_.effectFrames));
+      break;
+    case 11210:
+      if (p(2) != 0) wait(std::max(1, outcomes_.effectFrames));
+      break;
+    case 11330: {
+      const gamefiles::MoveRoute route = gamefiles::decodeSpelledRoute(list.parameters(line), list.parameterCount(line), 4);
+      effect.kind = LineEffect::kMoveRoute;
+      effect.frames = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(route.steps.size()) *
+                                                                 std::max(0, outcomes_.routeStepFrames), 50'000'000));
+      break;
+    }
+    case 11340: effect.kind = LineEffect::kWaitForMovement; break;
+    case 11010: case 11020: {  // erase and show screen: 0 fade, 20 instant, 21 none (erase only)
+      effect.kind = LineEffect::kTransition;
+      const int32_t type = p(0);
+      effect.frames = type == 0 ? 35 : type == 20 ? 1 : type == 21 && list.code(line) == 11010 ? 30 : 41;
+      break;
+    }
+    case 10810:
+      effect.kind = LineEffect::kTransfer;
+      effect.map = p(0), effect.x = p(1), effect.y = p(2);
+      break;
+    case 10830:
+      effect.kind = LineEffect::kTransfer;
+      effect.map = game_.variables.peek(p(0)), effect.x = game_.variables.peek(p(1)), effect.y = game_.variables.peek(p(2));
+      break;
+    case kBattle: case kShop: case kInn: case 10740: case 11910: case 11950:
+      effect.kind = LineEffect::kScene;
+      effect.frames = std::max(1, outcomes_.sceneFrames);
+      break;
+    case kEraseEvent:
+      if (frame.thisEvent != 0) {
+        effect.kind = LineEffect::kErase;
+        effect.event = frame.thisEvent;
+      }
+      break;
+    default: break;
+  }
+  return effect;
 }
 
 void Interpreter::runToEnd(Frame frame) {
   stack_.clear();
   stack_.push_back(std::move(frame));
-  while (!stack_.empty()) step();
+  while (!stack_.empty()) step();  // a single list has no frames: what lines ask of them is moot
 }
 
 void Interpreter::call(size_t line) {
@@ -271,7 +408,7 @@ void Interpreter::inputNumber(Frame& frame, size_t line) {
                           " in variable " + std::to_string(variable) + " (number=N)");
 }
 
-void Interpreter::step() {
+LineEffect Interpreter::step() {
   Frame& frame = stack_.back();
   const CommandList& list = *frame.list;
   {
@@ -287,7 +424,7 @@ void Interpreter::step() {
     host_.beforeLine(frame.at(line), list, line);
     if (line >= list.size()) {  // the end-of-list line has run: back to the caller
       stack_.pop_back();
-      return;
+      return {};
     }
     const int32_t code = list.code(line), indent = list.indent(line);
     auto p = [&](size_t i) { return list.parameter(line, i); };
@@ -335,7 +472,7 @@ void Interpreter::step() {
         while (j < list.size() && list.code(j) != kEndLoop) ++j;
         if (j >= list.size()) {  // a break past the end: the list ends without its last line
           stack_.pop_back();
-          return;
+          return {};
         }
         next = j + 1;
         break;
@@ -349,10 +486,17 @@ void Interpreter::step() {
           }
         }
         break;
-      case kEndEventProcessing: stack_.pop_back(); return;  // this list only: a caller goes on
+      case kEndEventProcessing: stack_.pop_back(); return {};  // this list only: a caller goes on
       case kGameOver:
-      case kReturnToTitle: stack_.clear(); return;  // nothing after them runs
-      case kCallEvent: call(line); return;
+      case kReturnToTitle:
+      case kExitGame: {
+        stack_.clear();  // nothing after them runs
+        LineEffect ends;
+        ends.kind = LineEffect::kGameEnds;
+        ends.frames = code;
+        return ends;
+      }
+      case kCallEvent: call(line); return {};
       case kMessage: {
         while (next < list.size() && list.code(next) == kMessageLine) ++next;  // never executed alone
         const size_t lines = next - line;
@@ -367,13 +511,26 @@ void Interpreter::step() {
             ++next;
           }
         }
-        break;
+        frame.index = next;
+        LineEffect window;
+        window.kind = LineEffect::kMessage;
+        return window;
       }
-      case kShowChoices: choose(frame, line); break;
+      case kShowChoices:
+      case kInputNumber: {
+        if (code == kShowChoices) {
+          choose(frame, line);
+        } else {
+          inputNumber(frame, line);
+        }
+        frame.index = next;
+        LineEffect window;
+        window.kind = LineEffect::kMessage;
+        return window;
+      }
       case kChoiceOption:
         if (p(0) != frame.picked(indent)) next = skipTo(list, line + 1, indent, {kChoiceOption, kChoicesEnd});
         break;
-      case kInputNumber: inputNumber(frame, line); break;
       case kKeyInput:
         game_.variables.write(p(0), outcomes_.key);
         assume(frame, line, "Key Input waits for the player: it stores " + std::to_string(outcomes_.key) +
@@ -404,6 +561,7 @@ void Interpreter::step() {
         break;  // every other command changes nothing here
     }
     frame.index = next;
+    return lineEffect(frame, line);
   }
 }
 

@@ -49,6 +49,35 @@ struct Outcomes {
   int32_t battle = 0;        // 0 victory, 1 escape, 2 defeat
   int32_t shop = 0;          // 0 a transaction, 1 none
   int32_t inn = 0;           // 0 stayed, 1 did not
+  // Frames, when the game is played frame by frame: how long the player keeps a message, choice
+  // or number input open; one step of a forced route; a screen effect whose line holds no
+  // duration (pan, battle animation); a scene (battle, shop, inn, name, save, menu) away from the map.
+  int32_t messageFrames = 60;
+  int32_t routeStepFrames = 8;
+  int32_t effectFrames = 30;
+  int32_t sceneFrames = 1;
+};
+
+// What an executed line asks of the frames around it. A run of one list (run) ignores it; the
+// frame scheduler acts on it.
+struct LineEffect {
+  enum Kind {
+    kNone,
+    kWait,              // the next line runs `frames` frames later; kForever: never (input no option gives)
+    kMessage,           // a message, choices or number input window opens
+    kMoveRoute,         // a forced route of `frames` frames starts
+    kWaitForMovement,   // wait until every forced route has finished
+    kTransition,        // everything freezes for `frames` frames, then this list goes on
+    kTransfer,          // the party is to move to map `map` at (x, y)
+    kScene,             // a scene away from the map (battle, shop, inn, name, save, menu)
+    kErase,             // map event `event` is erased
+    kGameEnds,          // game over, return to title, exit: nothing runs after it
+  };
+  static constexpr int32_t kForever = -1;
+  Kind kind = kNone;
+  int32_t frames = 0;
+  int32_t map = 0, x = 0, y = 0;
+  int32_t event = 0;
 };
 
 // Why a run stopped before its end, as the engine would have stopped the game, or a limit.
@@ -83,13 +112,41 @@ class Interpreter {
 
   int64_t executedLines() const { return executed_; }
 
+  // Played frame by frame. A list started is not run: step() runs its lines one at a time, and
+  // the interpreter keeps its place between frames. Both throw InterpreterStop as the run
+  // functions do.
+  void startCommonEvent(int32_t id);
+  void startMapEvent(int32_t eventId, int32_t page);
+  // A list as a save holds it, `index` its next line, placed at `eventId`/`pageId` (the lines
+  // the plugin is told of); pushed on top of what runs. `thisEvent` 0: a common event's.
+  void resumeList(std::shared_ptr<const gamefiles::CommandList> list, int32_t eventId, int32_t pageId,
+                  int32_t thisEvent, size_t index, const std::string& name);
+  // Runs the next line of the list on top (the end-of-list line too) and says what it asks of
+  // the frame. Only when !idle().
+  LineEffect step();
+  bool idle() const;
+  // The code of the line step() would run next; 0 at a list's end.
+  int32_t nextCode() const;
+  // Where the list on top is now, and the list at the bottom (the one the interpreter started).
+  LinePosition position() const;
+  LinePosition origin() const;
+  // "map event 5, page 2, line 4, in the loop that goes back to line 2"
+  std::string whereNow() const;
+  void clear();
+  // The map is left: "this event" names no event any more, and the map's scripts are read anew.
+  void leaveMap();
+  // Everything that decides what the interpreter does next, as bytes: equal bytes, equal futures.
+  void appendState(std::string& out) const;
+
  private:
   struct Frame;
+  LineEffect lineEffect(const Frame& frame, size_t line);
   // Runs `frame` and every list it calls to the end, one line a step on an explicit stack of the
   // lists being run (the called one on top), so that no script's nesting can exhaust the
   // process's own stack and a run can later stop and go on between lines.
   void runToEnd(Frame frame);
-  void step();
+  Frame commonEventFrame(int32_t id);
+  Frame mapEventFrame(int32_t eventId, int32_t page);
   // The call event line `line` of the list on top: its target pushed, the caller to go on after it.
   void call(size_t line);
   bool branchHolds(Frame& frame, size_t line);
