@@ -102,6 +102,7 @@ Database parseDatabase(std::string path, std::string bytes) {
         case kSystem:
           forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
             if (chunk == kSystemEdition) db.laterEdition = intValue(value) == static_cast<int32_t>(kLaterEdition);
+            if (chunk == 0x5B) db.saveCounter = intValue(value);
           });
           break;
         default: break;

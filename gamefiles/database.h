@@ -39,6 +39,7 @@ struct Database {
   std::map<int32_t, std::string> heroes, items, switches, variables;  // names by ID, as stored
   int32_t switchCount = 0, variableCount = 0;  // the counts the editor declares
   bool laterEdition = false;  // the system chunk names the later engine edition (2003)
+  int32_t saveCounter = 0;    // raised by the editor on each save: a save's common event states match it
   std::vector<CommonEvent> commonEvents;       // in file order (rising IDs)
   std::vector<Troop> troops;                   // in file order, with their battle pages
   // Switches that using an item or a skill turns ON (items of type 10, skills of type 3), by ID

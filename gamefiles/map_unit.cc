@@ -78,6 +78,7 @@ MapUnit parseMapUnit(std::string path, std::string bytes) {
     ByteReader reader(map.bytes);
     expectHeader(reader, "LcfMapUnit");
     forEachChunk(reader, true, [&](uint32_t id, ByteReader& payload) {
+      if (id == 0x5B || (id == 0x5A && map.saveCounter == 0)) map.saveCounter = intValue(payload);
       if (id != kEvents) return;
       forEachRecord(payload, appendingTo(map.events, [](MapEvent& event, uint32_t chunk, ByteReader& value) {
                       switch (chunk) {

@@ -49,6 +49,7 @@ struct MapUnit {
   std::string path;
   std::string bytes;  // the whole file: scripts are decoded from it on demand
   std::vector<MapEvent> events;  // in file order (rising IDs, with gaps)
+  int32_t saveCounter = 0;       // raised by the editor on each save: a save's event states match it
 
   const MapEvent* event(int32_t id) const;
   // Throws GameFileError naming this file when the list is malformed.

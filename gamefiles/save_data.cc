@@ -35,6 +35,33 @@ std::vector<T> rawArray(ByteReader payload, size_t width, const char* what) {
   return values;
 }
 
+// An interpreter state's chunk list: its lists (0x01, a record list of frames) and its waits.
+SavedInterpreter readInterpreter(ByteReader& payload) {
+  SavedInterpreter state;
+  forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
+    switch (chunk) {
+      case 0x01:
+        forEachRecord(value, [&](int32_t, ByteReader& record) {
+          SavedList list;
+          forEachChunk(record, true, [&](uint32_t field, ByteReader& v) {
+            if (field == 0x02) list.commands = std::string(v.bytes(v.remaining()));
+            if (field == 0x0B) list.index = intValue(v);
+            if (field == 0x0C) list.eventId = intValue(v);
+          });
+          state.lists.push_back(std::move(list));
+        });
+        break;
+      case 0x04: state.messageShown = boolValue(value); break;
+      case 0x0D: state.movementWait = boolValue(value); break;
+      case 0x15: state.keyWait = boolValue(value); break;
+      case 0x1F: state.waitFrames = intValue(value); break;
+      case 0x2A: state.actionKeyWait = boolValue(value); break;
+      default: break;
+    }
+  });
+  return state;
+}
+
 }  // namespace
 
 SaveData parseSaveData(const std::string& path, std::string_view bytes) {
@@ -54,6 +81,31 @@ SaveData parseSaveData(const std::string& path, std::string_view bytes) {
           if (chunk == 0x0B) save.map = intValue(value);
           if (chunk == 0x0C) save.x = intValue(value);
           if (chunk == 0x0D) save.y = intValue(value);
+          if (chunk == 0x83) save.mapSaveCounter = intValue(value);
+          if (chunk == 0x84) save.databaseSaveCounter = intValue(value);
+        });
+      } else if (id == 0x71) {
+        save.foreground = readInterpreter(payload);
+      } else if (id == 0x72) {
+        forEachRecord(payload, [&](int32_t commonEvent, ByteReader& record) {
+          SavedInterpreter state;
+          forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
+            if (chunk == 0x01) state = readInterpreter(value);
+          });
+          save.commonEvents.emplace_back(commonEvent, std::move(state));
+        });
+      } else if (id == 0x6F) {
+        forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
+          if (chunk != 0x0B) return;
+          forEachRecord(value, [&](int32_t eventId, ByteReader& record) {
+            SavedEvent event;
+            event.id = eventId;
+            forEachChunk(record, true, [&](uint32_t field, ByteReader& v) {
+              if (field == 0x01) event.active = boolValue(v);
+              if (field == 0x6C) event.parallel = readInterpreter(v);
+            });
+            save.events.push_back(std::move(event));
+          });
         });
       } else if (id == kInventory) {
         forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {

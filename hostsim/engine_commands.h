@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "hostsim/stand_in_game.h"
@@ -32,6 +33,11 @@ class EngineCommands {
 
   // A uniform integer between a and b, both included, in either order.
   int32_t randomBetween(int32_t a, int32_t b);
+
+  // The random generator's state as bytes, for comparing whole game states.
+  void appendRandomState(std::string& out) const {
+    out.append(reinterpret_cast<const char*>(&random_), sizeof random_);
+  }
 
  private:
   void switchOperation(const int32_t* p, size_t n);

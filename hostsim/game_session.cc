@@ -43,11 +43,11 @@ void putSaveState(const gamefiles::SaveData& save, StandInGame& game) {
 }
 
 void GameSession::loadSave(const std::string& path) {
-  const gamefiles::SaveData save = gamefiles::readSaveData(path);
-  putSaveState(save, game_);
-  x_ = save.x;
-  y_ = save.y;
-  if (save.map > 0) enterMap(save.map);
+  save_ = gamefiles::readSaveData(path);
+  putSaveState(*save_, game_);
+  x_ = save_->x;
+  y_ = save_->y;
+  if (save_->map > 0) enterMap(save_->map);
 }
 
 }  // namespace vesk

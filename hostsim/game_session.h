@@ -36,6 +36,9 @@ class GameSession {
   // save's map current. Throws GameFileError.
   void loadSave(const std::string& path);
 
+  // The save last loaded, with the running scripts it holds; null when none was.
+  const gamefiles::SaveData* save() const { return save_ ? &*save_ : nullptr; }
+
   const gamefiles::Database& database() const { return database_; }
   const gamefiles::MapTree& mapTree() const { return tree_; }
   // The current map, read now if it has not been; null when the game has no map at all.
@@ -46,6 +49,10 @@ class GameSession {
   // Where the party stands: the save's position, or the map tree's start.
   int32_t partyX() const { return x_; }
   int32_t partyY() const { return y_; }
+  void placeParty(int32_t x, int32_t y) {
+    x_ = x;
+    y_ = y;
+  }
 
  private:
   gamefiles::GameFolder folder_;
@@ -54,6 +61,7 @@ class GameSession {
   StandInGame& game_;
   int32_t mapId_ = 0, x_ = 0, y_ = 0;
   std::optional<gamefiles::MapUnit> map_;
+  std::optional<gamefiles::SaveData> save_;
 };
 
 }  // namespace vesk

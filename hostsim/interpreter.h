@@ -56,6 +56,7 @@ struct Outcomes {
   int32_t routeStepFrames = 8;
   int32_t effectFrames = 30;
   int32_t sceneFrames = 1;
+  int32_t transferFrames = 35;  // each of a transfer's two transitions (out, in): a fade
 };
 
 // What an executed line asks of the frames around it. A run of one list (run) ignores it; the

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "host/host_game.h"
@@ -36,6 +39,21 @@ class GameList {
 
   int32_t length() const { return length_; }
 
+  // Every write counts, whether it changed the value or not (the engine refreshes pages on
+  // writes, not on changes); with a log set, each written ID goes into it too.
+  uint64_t writes() const { return writes_; }
+  void setWriteLog(std::unordered_set<int32_t>* log) { log_ = log; }
+
+  // The values as bytes, for comparing whole game states.
+  void appendState(std::string& out) const {
+    out.append(reinterpret_cast<const char*>(&length_), sizeof length_);
+    out.append(reinterpret_cast<const char*>(dense_.data()), dense_.size() * sizeof(Value));
+    if (sparse_.empty()) return;
+    std::vector<std::pair<int32_t, Value>> sorted(sparse_.begin(), sparse_.end());
+    std::sort(sorted.begin(), sorted.end());
+    out.append(reinterpret_cast<const char*>(sorted.data()), sorted.size() * sizeof sorted[0]);
+  }
+
  private:
   static constexpr int32_t kDenseLimit = 1 << 16;  // IDs up to here live in a vector
 
@@ -47,6 +65,8 @@ class GameList {
   }
 
   int32_t length_ = 0;
+  uint64_t writes_ = 0;
+  std::unordered_set<int32_t>* log_ = nullptr;
   std::vector<Value> dense_;
   std::unordered_map<int32_t, Value> sparse_;
 };
@@ -78,6 +98,8 @@ class StandInGame final : public HostGame {
 template <typename Value>
 void GameList<Value>::write(int32_t id, Value value) {
   if (id < 1 || id > kMaxGrowableId) return;
+  ++writes_;
+  if (log_ != nullptr) log_->insert(id);
   if (id <= kDenseLimit) {
     if (id > static_cast<int32_t>(dense_.size())) {
       if (value == Value{}) {  // a zero past the stored values needs no storage

@@ -43,7 +43,8 @@ std::string jsonFields(const GamePlace& p) {
 }
 
 std::string jsonFields(const Where& where) {
-  return where.game ? jsonFields(*where.game) : "\"line\":" + std::to_string(where.scriptLine) + ",";
+  std::string fields = where.frame >= 0 ? "\"frame\":" + std::to_string(where.frame) + "," : std::string();
+  return fields + (where.game ? jsonFields(*where.game) : "\"line\":" + std::to_string(where.scriptLine) + ",");
 }
 
 }  // namespace vesk::sim

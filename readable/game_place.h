@@ -28,6 +28,7 @@ struct GamePlace {
 struct Where {
   int scriptLine = 0;               // the script's line that brought it
   const GamePlace* game = nullptr;  // or, inside the game's own scripts, where there
+  int64_t frame = -1;               // the frame it happened in, when the game is played frame by frame
 };
 
 // "map 1 'Town', event 5 'Door' at (12,7), page 2, line 3" or "common event 4 'Setup', line 2".

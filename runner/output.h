@@ -14,6 +14,18 @@
 
 namespace vesk::sim {
 
+struct PlayTotals {
+  int64_t frames = 0;
+  int32_t map = 0;
+};
+
+struct PlayFinding {
+  std::string kind;  // freeze, stall, spin, endless-wait
+  int64_t frame = 0;
+  int64_t cycle = 0;  // a freeze's cycle in frames; 0 otherwise
+  std::string message;
+};
+
 // Every text handed to an Output is UTF-8. Each record says where it happened: a script line, or a
 // line of the game's own scripts.
 class Output {
@@ -28,15 +40,22 @@ class Output {
   virtual void failedUnderBox(const AssertionRecord& record) = 0;
   // A line of the game's scripts about to run (--lines), with its readable form when the output
   // asked for it (wantsLineText).
-  virtual void line(const GamePlace& place, int32_t code, const std::string* text) = 0;
+  // `frame` < 0 outside a play.
+  virtual void line(const GamePlace& place, int32_t code, const std::string* text, int64_t frame) = 0;
   // Whether line() wants each line's readable form: composing it costs more than the line.
   virtual bool wantsLineText() const = 0;
   // Where the trace box predicted `predicted` for a variable and the engine stores `stored`.
   virtual void stored(const Where& where, int32_t variable, int32_t stored, int32_t predicted) = 0;
   // What stopped the run: the game would end here with an error, or a limit was reached.
   virtual void error(const Where& where, const std::string& message) = 0;
-  // The game's state at the end of a run of its events: switches ON and variables not 0.
-  virtual void state(const std::vector<int32_t>& switchesOn, const std::vector<std::pair<int32_t, int32_t>>& variables) = 0;
+  // The game's state at the end of a run of its events: switches ON and variables not 0; after a
+  // play, also the frames played and the current map.
+  virtual void state(const std::vector<int32_t>& switchesOn, const std::vector<std::pair<int32_t, int32_t>>& variables,
+                     const PlayTotals* play) = 0;
+  // What a play found; `where.game` names the list (its line 0 when no line is meant).
+  virtual void finding(const Where& where, const PlayFinding& finding) = 0;
+  // What vesk-sim did that the author should know: a save's interpreters resumed or dropped.
+  virtual void note(const std::string& message) = 0;
   virtual void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) = 0;
   // The code page the game's texts are read in: its number, where it came from ("option",
   // "setting", "detected", "default") and why, in words.

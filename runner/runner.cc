@@ -123,6 +123,7 @@ const GamePlace& Runner::placeOf(const LinePosition& at) {
 
 void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& list, size_t line) {
   where_.game = &placeOf(at);
+  where_.frame = scheduler_ ? scheduler_->frame() : -1;
   // The record points into the decoded list: nothing is copied for the line.
   const bool end = line >= list.size();
   ScriptLineRecord record{};
@@ -138,7 +139,7 @@ void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& li
       readable::appendCommandText(lineText_, list, line, *names_);
       text = &lineText_;
     }
-    output_->line(*where_.game, record.commandCode, text);
+    output_->line(*where_.game, record.commandCode, text, where_.frame);
   }
   eventCommand(record, at);
   predict(record.commandCode, record.parameterValues, count);
@@ -151,6 +152,14 @@ void Runner::comment(const LinePosition& at, std::string_view text, int32_t line
 }
 
 void Runner::assumed(const LinePosition& at, const std::string& what) {
+  if (scheduler_ && warnings_ == nullptr) {  // a play: each assumption once, as it comes
+    const GamePlace& place = placeOf(at);
+    std::string key = describe(place) + '\n' + what;
+    if (playAssumed_.size() >= 10'000 || !playAssumed_.insert(std::move(key)).second) return;
+    result_.playWarnings.push_back(Warning{where_.scriptLine, what, place});
+    if (output_) output_->warning(Where{where_.scriptLine, &place, scheduler_->frame()}, what);
+    return;
+  }
   if (warnings_ == nullptr) return;
   const Where saved = where_;
   where_.game = &placeOf(at);
@@ -181,6 +190,7 @@ void Runner::useGame(const std::string& path) {
     // that needs that map reports the file then.
   }
   places_.clear();
+  scheduler_.reset();
   for (const SetName& name : overrides_) setName(name);
 }
 
@@ -192,6 +202,7 @@ void Runner::enterMap(int32_t id) {
     throw Failure{e.what()};
   }
   places_.clear();
+  scheduler_.reset();
   if (names_) names_->setMap(nullptr);  // the map's events are another map's now
   for (const SetName& name : overrides_) setName(name);
 }
@@ -207,6 +218,7 @@ void Runner::loadSave(const std::string& path) {
     throw Failure{e.what()};
   }
   places_.clear();
+  scheduler_.reset();
   if (names_) names_->setMap(nullptr);
   for (const SetName& name : overrides_) setName(name);
 }
@@ -226,6 +238,51 @@ void Runner::callGame(const CallGame& call) {
   } catch (const gamefiles::GameFileError& e) {
     result_.stopped = e.what();
   }
+}
+
+void Runner::play(int32_t frames) {
+  if (!session_) throw Failure{"'play' needs the game: name it first with 'game DIR' or --game"};
+  if (plugin_ == nullptr && warnings_ != nullptr) {  // the check pass plays nothing: it reads the script
+    result_.plays = true;
+    return;
+  }
+  if (!scheduler_) {
+    scheduler_ = std::make_unique<FrameScheduler>(*session_, game_, *engine_, *this, gameOptions_.outcomes,
+                                                  gameOptions_.scheduler);
+    try {
+      if (const gamefiles::SaveData* save = session_->save()) {
+        for (const std::string& said : scheduler_->resume(*save)) {
+          if (output_) output_->note("from the save, " + codepage_.toUtf8(said));
+        }
+      } else {
+        scheduler_->startNewGame();
+      }
+    } catch (const InterpreterStop& stop) {
+      result_.stopped = stop.what();
+    } catch (const gamefiles::GameFileError& e) {
+      result_.stopped = e.what();
+    }
+    for (const PlayRequest& request : gameOptions_.requests) scheduler_->request(request);
+  }
+  for (const PlayRequest& request : requests_) scheduler_->request(request);
+  requests_.clear();
+  try {
+    if (result_.stopped.empty()) scheduler_->play(frames);
+  } catch (const InterpreterStop& stop) {
+    result_.stopped = stop.what();
+  } catch (const gamefiles::GameFileError& e) {
+    result_.stopped = e.what();
+  }
+  for (const Finding& found : scheduler_->takeFindings()) {
+    ++result_.findings;
+    GamePlace place = placeOf(found.at);
+    if (!found.hasLine) place.line = 0;
+    const PlayFinding finding{found.kind, found.frame, found.cycle, codepage_.toUtf8(found.message)};
+    if (output_) output_->finding(Where{where_.scriptLine, &place, found.frame}, finding);
+    result_.foundMessages.push_back(describe(place) + ": " + finding.kind + " at frame " + std::to_string(found.frame) +
+                                    ": " + finding.message);
+  }
+  if (output_ && !scheduler_->ended().empty()) output_->note(scheduler_->ended());
 }
 
 std::pair<std::vector<int32_t>, std::vector<std::pair<int32_t, int32_t>>> Runner::endState() const {
@@ -276,6 +333,11 @@ RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings)
             applyOutcome(what.setting, gameOptions_.outcomes);
           } else if constexpr (std::is_same_v<T, CallGame>) {
             callGame(what);
+          } else if constexpr (std::is_same_v<T, PlayFrames>) {
+            play(what.frames);
+          } else if constexpr (std::is_same_v<T, StartEvent>) {
+            if (!session_) throw Failure{"'action' and 'touch' need the game: name it first with 'game DIR' or --game"};
+            requests_.push_back(PlayRequest{what.touch, what.event, -1});
           } else if constexpr (std::is_same_v<T, EnterEvent>) {
             eventId_ = what.eventId;
             pageId_ = what.pageId;
@@ -301,7 +363,12 @@ RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings)
     if (!result_.stopped.empty()) output_->error(where_, result_.stopped);
     if (gameOptions_.state) {
       const auto [on, values] = endState();
-      output_->state(on, values);
+      PlayTotals totals;
+      if (scheduler_) totals = PlayTotals{scheduler_->framesPlayed(), session_->currentMapId()};
+      output_->state(on, values, scheduler_ ? &totals : nullptr);
+    }
+    if (scheduler_) {
+      for (const std::string& unmet : scheduler_->unmetRequests()) output_->note(unmet);
     }
     std::vector<int> lines;
     for (const FailedAssertion& f : result_.failed) lines.push_back(f.place ? f.place->line : f.line);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "hostsim/comment_parser.h"
 #include "hostsim/engine_commands.h"
 #include "hostsim/game_session.h"
+#include "hostsim/frame_scheduler.h"
 #include "hostsim/interpreter.h"
 #include "hostsim/stand_in_game.h"
 #include "readable/game_names.h"
@@ -49,6 +51,10 @@ struct RunResult {
   int eventLines = 0;         // event lines played: commands and comments
   std::string internalError;  // set when vesk-sim's view of an assertion and the plugin's box disagree
   std::string stopped;        // why a run of the game's scripts stopped: the game would end there
+  int findings = 0;
+  bool plays = false;         // the script plays frames           // what plays found: freezes, stalls, spins, endless waits
+  std::vector<Warning> playWarnings;  // outcomes a play assumed, once each, as they came
+  std::vector<std::string> foundMessages;  // each finding in one line, UTF-8
 };
 
 // The author's game for a run, from the command line; `baseDir` resolves the relative paths a
@@ -59,6 +65,9 @@ struct GameOptions {
   InterpreterLimits limits;
   bool lines = false;  // report every executed line of the game's scripts
   bool state = false;  // end with the game's state (a run of the game's events)
+  SchedulerOptions scheduler;
+  // Starts the player asks for from the command line, each at its frame.
+  std::vector<PlayRequest> requests;
 };
 
 class Runner final : public InterpreterHost {
@@ -100,6 +109,7 @@ class Runner final : public InterpreterHost {
   void loadSave(const std::string& path);
   void setName(const SetName& name);
   void callGame(const CallGame& call);
+  void play(int32_t frames);
   std::string resolved(const std::string& path) const;
   const GamePlace& placeOf(const LinePosition& at);
 
@@ -126,6 +136,9 @@ class Runner final : public InterpreterHost {
   const AssertionRecord* pendingAssertion_ = nullptr;  // vesk-sim's view of the comment the plugin is given
   int errorBoxes_ = 0;
   RunResult result_;
+  std::unique_ptr<FrameScheduler> scheduler_;  // the game played frame by frame, from its first play on
+  std::vector<PlayRequest> requests_;          // starts asked for before the next play
+  std::unordered_set<std::string> playAssumed_;
 };
 
 }  // namespace vesk::sim

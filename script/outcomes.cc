@@ -43,8 +43,20 @@ void applyOutcome(std::string_view setting, Outcomes& outcomes) {
     outcomes.shop = oneOf(value, {"transaction", "none"}, key);
   } else if (key == "inn") {
     outcomes.inn = oneOf(value, {"stay", "leave"}, key);
+  } else if (key == "message-frames" || key == "route-step-frames" || key == "effect-frames" || key == "scene-frames" ||
+             key == "transfer-frames") {
+    const int32_t n = parseInt32(value, "the number of frames");
+    if (n < 0 || n > 216'000) throw Failure{std::string(key) + " is 0 to 216000 frames (an hour), not " + shown(value)};
+    int32_t& field = key == "message-frames"      ? outcomes.messageFrames
+                     : key == "route-step-frames" ? outcomes.routeStepFrames
+                     : key == "effect-frames"     ? outcomes.effectFrames
+                     : key == "scene-frames"      ? outcomes.sceneFrames
+                                                  : outcomes.transferFrames;
+    field = n;
   } else {
-    throw Failure{"unknown setting " + shown(key) + " (choice, number, key, condition, battle, shop, inn)"};
+    throw Failure{"unknown setting " + shown(key) +
+                  " (choice, number, key, condition, battle, shop, inn, message-frames, route-step-frames, "
+                  "effect-frames, scene-frames, transfer-frames)"};
   }
 }
 

@@ -166,6 +166,20 @@ DirectiveKind readLine(std::string_view rest, const Codepage& codepage) {
     expectEnd(rest);
     return CallGame{false, 0, map, event, page};
   }
+  if (keyword == "play") {
+    const int32_t frames = parseInt32(nextWord(rest), "the number of frames");
+    if (frames < 0 || frames > kMaxPlayFrames) {
+      throw Failure{"'play' takes 0 to " + std::to_string(kMaxPlayFrames) + " frames"};
+    }
+    expectEnd(rest);
+    return PlayFrames{frames};
+  }
+  if (keyword == "action" || keyword == "touch") {
+    const int32_t id = parseInt32(nextWord(rest), "the event ID");
+    if (id < 1) throw Failure{"a map event's ID is 1 or more"};
+    expectEnd(rest);
+    return StartEvent{keyword == "touch", id};
+  }
   if (keyword == "assume") {
     const std::string setting(nextWord(rest));
     expectEnd(rest);

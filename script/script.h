@@ -34,9 +34,16 @@ struct LoadSave { std::string path; };
 struct CallGame { bool isCommon; int32_t common, map, event, page; };
 // The outcome of something vesk-sim does not model, as KEY=VALUE (see outcomes.h).
 struct Assume { std::string setting; };
+// Plays `frames` frames of the game as the engine schedules it, from the state the script has set.
+struct PlayFrames { int32_t frames; };
+// The player starts map event `event` by the action key or a touch, when the foreground is next idle.
+struct StartEvent { bool touch; int32_t event; };
+
+// The most frames one play may ask for: about 110 hours of game time.
+inline constexpr int32_t kMaxPlayFrames = 24'000'000;
 
 using DirectiveKind = std::variant<SetSwitch, SetVariable, SetName, EnterEvent, Comment, Command, UseGame, EnterMap,
-                                   LoadSave, CallGame, Assume>;
+                                   LoadSave, CallGame, Assume, PlayFrames, StartEvent>;
 
 struct Directive {
   int lineNumber;  // in the script file, from 1: a comment's first line

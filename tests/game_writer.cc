@@ -127,18 +127,40 @@ std::string mapFile(const Map& map) {
          chunk(0x51, records(events)) + intChunk(0x5B, 1) + '\0';
 }
 
+std::string interpreterState(const std::vector<SavedList>& lists, int32_t waitFrames) {
+  std::vector<std::pair<int32_t, std::string>> frames;
+  for (const SavedList& list : lists) {
+    const std::string bytes = commandList(list.lines);
+    frames.emplace_back(static_cast<int32_t>(frames.size() + 1),
+                        intChunk(0x01, static_cast<int32_t>(bytes.size())) + chunk(0x02, bytes) +
+                            intChunk(0x0B, list.index) + intChunk(0x0C, list.eventId));
+  }
+  return chunk(0x01, records(frames)) + intChunk(0x1F, waitFrames) + '\0';
+}
+
+std::string savedScripts(const std::string& foreground, const std::vector<std::pair<int32_t, std::string>>& events,
+                         const std::vector<std::pair<int32_t, std::string>>& commonEvents) {
+  std::vector<std::pair<int32_t, std::string>> eventRecords, commonRecords;
+  for (const auto& [id, state] : events) eventRecords.emplace_back(id, intChunk(0x01, 1) + chunk(0x6C, state));
+  for (const auto& [id, state] : commonEvents) commonRecords.emplace_back(id, chunk(0x01, state));
+  return chunk(0x6F, chunk(0x0B, records(eventRecords)) + '\0') + chunk(0x71, foreground.empty() ? std::string(1, '\0') : foreground) +
+         chunk(0x72, records(commonRecords));
+}
+
 std::string saveFile(const std::vector<uint8_t>& switches, const std::vector<int32_t>& variables, int32_t map,
-                     int32_t x, int32_t y) {
+                     int32_t x, int32_t y, const std::string& scripts) {
   std::string sw(switches.begin(), switches.end()), vars;
   for (int32_t v : variables) {
     for (int i = 0; i < 4; ++i) vars += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
   }
   const std::string system = intChunk(0x1F, static_cast<int32_t>(switches.size())) + chunk(0x20, sw) +
                              intChunk(0x21, static_cast<int32_t>(variables.size())) + chunk(0x22, vars) + '\0';
-  const std::string location = intChunk(0x0B, map) + intChunk(0x0C, x) + intChunk(0x0D, y) + '\0';
+  // The save counters of the map file (1, as mapFile writes it) and of the database (none: 0).
+  const std::string location =
+      intChunk(0x0B, map) + intChunk(0x0C, x) + intChunk(0x0D, y) + intChunk(0x83, 1) + intChunk(0x84, 0) + '\0';
   const std::string inventory = intChunk(0x01, 1) + chunk(0x02, std::string("\x01\x00", 2)) + '\0';
   return text("LcfSaveData") + chunk(0x64, std::string(1, '\0')) + chunk(0x65, system) + chunk(0x68, location) +
-         chunk(0x6D, inventory);
+         chunk(0x6D, inventory) + scripts;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

@@ -69,8 +69,22 @@ struct Game {
 std::string databaseFile(const Game& game);
 std::string mapTreeFile(const Game& game);
 std::string mapFile(const Map& map);
+// `scripts`: the running scripts' chunks (0x6F, 0x71, 0x72), as savedScripts writes them.
 std::string saveFile(const std::vector<uint8_t>& switches, const std::vector<int32_t>& variables, int32_t map,
-                     int32_t x = 0, int32_t y = 0);
+                     int32_t x = 0, int32_t y = 0, const std::string& scripts = "");
+
+// A running list as a save holds it: its script, the index of its next line, its map event.
+struct SavedList {
+  std::vector<Line> lines;
+  int32_t index = 0;
+  int32_t eventId = 0;
+};
+// An interpreter's state (its lists and the frames left of its wait).
+std::string interpreterState(const std::vector<SavedList>& lists, int32_t waitFrames = 0);
+// The running-scripts chunks: the foreground's state, map events' parallel states by event ID,
+// common events' states by ID.
+std::string savedScripts(const std::string& foreground, const std::vector<std::pair<int32_t, std::string>>& events,
+                         const std::vector<std::pair<int32_t, std::string>>& commonEvents);
 
 // Writes the database (`database.ldb`), the map tree and every map file into `dir`, which must exist.
 void writeGame(const std::string& dir, const Game& game);

@@ -93,6 +93,9 @@ struct Options {
   std::string baseline;
   vesk::Outcomes outcomes;
   vesk::InterpreterLimits limits;
+  int64_t frames = 600;
+  vesk::SchedulerOptions scheduler;
+  std::vector<vesk::PlayRequest> requests;
   std::vector<std::string> operands;  // the script, or the game folder
 };
 
@@ -120,7 +123,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     };
     try {
       if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-        if (options.command.empty() && options.operands.empty() && (arg == "lint" || arg == "run" || arg == "show") &&
+        if (options.command.empty() && options.operands.empty() && (arg == "lint" || arg == "run" || arg == "show" || arg == "play") &&
             !optionsEnded) {
           options.command = arg;
         } else {
@@ -152,6 +155,18 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
         options.lint.writeBaseline = value("a file to write");
       } else if (arg == "--list-checks") {
         options.listChecks = true;
+      } else if (arg == "--frames") {
+        options.frames = static_cast<int64_t>(number("a number of frames", vesk::sim::kMaxPlayFrames));
+      } else if (arg == "--stall-frames") {
+        options.scheduler.stallFrames = static_cast<int64_t>(number("a number of frames", vesk::sim::kMaxPlayFrames));
+        if (options.scheduler.stallFrames < 1) throw std::string("--stall-frames takes 1 or more");
+      } else if (arg == "--action" || arg == "--touch") {
+        const auto event = static_cast<int32_t>(number("a map event ID", INT32_MAX));
+        if (event < 1) throw arg + " takes a map event ID, 1 or more";
+        options.requests.push_back(vesk::PlayRequest{arg == "--touch", event, -1});
+      } else if (arg == "--at") {
+        if (options.requests.empty()) throw std::string("--at names the frame of the --action or --touch before it");
+        options.requests.back().at = static_cast<int64_t>(number("a frame", vesk::sim::kMaxPlayFrames));
       } else if (arg == "--max-lines") {
         options.limits.maxLines = static_cast<int64_t>(number("a number of lines", 1'000'000'000));
       } else if (arg == "--assume") {
@@ -186,6 +201,12 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     if (options.operands.empty()) return std::string("show takes a game folder or a game file");
     return std::nullopt;
   }
+  if (options.command == "play") {
+    if (options.operands.size() != 1) return std::string("play takes one game folder (and --save FILE, --frames N)");
+    if (!options.game.empty()) return std::string("play names its game folder itself: --game is not for it");
+    return std::nullopt;
+  }
+  if (!options.requests.empty()) return std::string("--action and --touch are for play (scripts say 'action E')");
   if (options.listChecks) return std::nullopt;
   const char* what = options.command == "lint" ? "game folder" : "script";
   if (options.operands.empty()) return std::string("no ") + what + " named";
@@ -314,7 +335,7 @@ int run(int argc, char** argv) {
   // The game whose code page the texts are in: the folder a command names, or --game (for a
   // script, else its first 'game' line).
   std::string gameDir = options.game;
-  if (options.command == "lint" || options.command == "run" ||
+  if (options.command == "lint" || options.command == "run" || options.command == "play" ||
       (options.command == "show" && vesk::gamefiles::pathInfo(options.operands[0]).directory)) {
     gameDir = options.operands[0];
   }
@@ -336,10 +357,17 @@ int run(int argc, char** argv) {
   if (options.command == "lint") return lint(options, *codepage, choice);
   if (options.command == "show") return show(options, *codepage, choice);
 
-  vesk::sim::GameOptions gameOptions{options.game, options.save, ".", options.outcomes, options.limits, options.lines, false};
+  vesk::sim::GameOptions gameOptions{options.game,  options.save,      ".",  options.outcomes,
+                                     options.limits, options.lines, false, options.scheduler,
+                                     options.requests};
   std::string file, text;
-  const bool gameRun = options.command == "run";
-  if (gameRun) {  // one line: the call of the game's script the command line names
+  const bool gameRun = options.command == "run" || options.command == "play";
+  if (options.command == "play") {  // one line: play the frames
+    gameOptions.game = options.operands[0];
+    gameOptions.state = true;
+    file = options.operands[0];
+    text = "play " + std::to_string(options.frames);
+  } else if (gameRun) {  // one line: the call of the game's script the command line names
     gameOptions.game = options.operands[0];
     gameOptions.state = true;
     file = options.operands[0];
@@ -385,7 +413,7 @@ int run(int argc, char** argv) {
     if (dry.errors.size() == vesk::sim::kMaxErrors) std::fprintf(stderr, "%s: stopped after %zu errors\n", file.c_str(), dry.errors.size());
     return kUsageOrSetupError;
   }
-  if (dry.eventLines == 0) warnings.push_back({0, "the script runs no event line: nothing is checked", std::nullopt});
+  if (dry.eventLines == 0 && !dry.plays) warnings.push_back({0, "the script runs no event line: nothing is checked", std::nullopt});
   for (const auto& w : warnings) {
     printWarning(file, w);
     output->warning(vesk::sim::Where{w.line, w.place ? &*w.place : nullptr}, w.message);
@@ -429,11 +457,13 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "vesk-sim: internal error: %s\n", result.internalError.c_str());
     return kUsageOrSetupError;
   }
+  for (const auto& w : result.playWarnings) printWarning(file, w);
+  for (const auto& found : result.foundMessages) std::fprintf(stderr, "%s\n", found.c_str());
   if (!result.stopped.empty()) {
     std::fprintf(stderr, "vesk-sim: the run stopped: %s\n", result.stopped.c_str());
     return kUsageOrSetupError;
   }
-  return result.failedAssertions > 0 ? 1 : 0;
+  return result.failedAssertions > 0 || result.findings > 0 ? 1 : 0;
 }
 
 }  // namespace

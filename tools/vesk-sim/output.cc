@@ -54,8 +54,9 @@ class JsonOutput final : public Output {
                  a.held ? "true" : "false", jsonString(message).c_str());
   }
   void failedUnderBox(const AssertionRecord&) override {}  // the assertion record follows the comment
-  void line(const GamePlace& place, int32_t code, const std::string* text) override {
+  void line(const GamePlace& place, int32_t code, const std::string* text, int64_t frame) override {
     std::string record = "{\"type\":\"line\",";
+    if (frame >= 0) record += "\"frame\":" + std::to_string(frame) + ",";
     if (place.common) {
       record += "\"common_event\":" + std::to_string(place.commonEvent);
     } else {
@@ -75,15 +76,28 @@ class JsonOutput final : public Output {
   void error(const Where& where, const std::string& message) override {
     std::fprintf(out_, "{\"type\":\"error\",%s\"message\":%s}\n", jsonFields(where).c_str(), jsonString(message).c_str());
   }
-  void state(const std::vector<int32_t>& switchesOn, const std::vector<std::pair<int32_t, int32_t>>& variables) override {
+  void state(const std::vector<int32_t>& switchesOn, const std::vector<std::pair<int32_t, int32_t>>& variables,
+             const PlayTotals* play) override {
     std::string record = "{\"type\":\"state\",\"switches\":{";
     for (size_t i = 0; i < switchesOn.size(); ++i) record += (i ? ",\"" : "\"") + std::to_string(switchesOn[i]) + "\":true";
     record += "},\"variables\":{";
     for (size_t i = 0; i < variables.size(); ++i) {
       record += (i ? ",\"" : "\"") + std::to_string(variables[i].first) + "\":" + std::to_string(variables[i].second);
     }
-    record += "}}\n";
+    record += "}";
+    if (play != nullptr) record += ",\"frames\":" + std::to_string(play->frames) + ",\"map\":" + std::to_string(play->map);
+    record += "}\n";
     std::fputs(record.c_str(), out_);
+  }
+  void finding(const Where& where, const PlayFinding& f) override {
+    std::string record = "{\"type\":\"finding\",\"kind\":" + jsonString(f.kind) + ",\"frame\":" + std::to_string(f.frame) + ",";
+    if (where.game) record += jsonFields(*where.game);
+    if (f.kind == "freeze") record += "\"cycle\":" + std::to_string(f.cycle) + ",";
+    record += "\"message\":" + jsonString(f.message) + "}\n";
+    std::fputs(record.c_str(), out_);
+  }
+  void note(const std::string& message) override {
+    std::fprintf(out_, "{\"type\":\"note\",\"message\":%s}\n", jsonString(message).c_str());
   }
   void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) override {
     std::fprintf(out_, "{\"type\":\"summary\",\"boxes\":%d,\"failed_assertions\":%d,\"failed_lines\":[%s]}\n", boxes,
@@ -141,8 +155,9 @@ class ReadableOutput final : public Output {
     std::fflush(out_);
   }
 
-  void line(const GamePlace& place, int32_t, const std::string* text) override {
-    std::fprintf(out_, "  . %s: %s\n", printable(describe(place)).c_str(), text ? printable(*text).c_str() : "");
+  void line(const GamePlace& place, int32_t, const std::string* text, int64_t frame) override {
+    const std::string at = frame >= 0 ? "frame " + std::to_string(frame) + ", " : std::string();
+    std::fprintf(out_, "  . %s%s: %s\n", at.c_str(), printable(describe(place)).c_str(), text ? printable(*text).c_str() : "");
   }
   bool wantsLineText() const override { return true; }
   void codepage(int number, const char*, const std::string& why) override {
@@ -158,15 +173,28 @@ class ReadableOutput final : public Output {
 
   void error(const Where&, const std::string&) override {}  // on standard error, where main writes it
 
-  void state(const std::vector<int32_t>& switchesOn, const std::vector<std::pair<int32_t, int32_t>>& variables) override {
+  void state(const std::vector<int32_t>& switchesOn, const std::vector<std::pair<int32_t, int32_t>>& variables,
+             const PlayTotals* play) override {
     std::string text = "\nvesk-sim: at the end, switches ON:";
     for (int32_t id : switchesOn) text += " " + std::to_string(id);
     if (switchesOn.empty()) text += " none";
     text += "; variables not 0:";
     for (const auto& [id, value] : variables) text += " [" + std::to_string(id) + "]=" + std::to_string(value);
     if (variables.empty()) text += " none";
+    if (play != nullptr) {
+      text += "\nvesk-sim: " + std::to_string(play->frames) + " frame" + (play->frames == 1 ? "" : "s") +
+              " played; the party is on map " + std::to_string(play->map);
+    }
     std::fputs((text + "\n").c_str(), out_);
   }
+
+  void finding(const Where& where, const PlayFinding& f) override {
+    std::fprintf(out_, "\nvesk-sim found a %s at frame %lld, %s:\n  %s\n", f.kind.c_str(), static_cast<long long>(f.frame),
+                 where.game ? printable(describe(*where.game)).c_str() : "", printable(f.message).c_str());
+    std::fflush(out_);
+  }
+
+  void note(const std::string& message) override { std::fprintf(out_, "vesk-sim: %s\n", printable(message).c_str()); }
 
   void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) override {
     std::fprintf(out_, "\nvesk-sim: %d box%s shown, %d failed assertion%s", boxes, boxes == 1 ? "" : "es",
@@ -193,7 +221,8 @@ class ReadableOutput final : public Output {
   }
 
   std::string located(const Where& where) const {
-    return where.game ? printable(describe(*where.game)) : scriptName_ + ":" + std::to_string(where.scriptLine);
+    const std::string at = where.frame >= 0 ? "frame " + std::to_string(where.frame) + ", " : std::string();
+    return at + (where.game ? printable(describe(*where.game)) : scriptName_ + ":" + std::to_string(where.scriptLine));
   }
 
   std::FILE* out_;

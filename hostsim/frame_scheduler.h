@@ -1,0 +1,161 @@
+// The engine's frame loop over the game's scripts: parallel common events, the map's events,
+// the player's side and the foreground interpreter, each frame in the engine's order, with its
+// line budgets, restarts, page refreshes, waits, windows, transfers and scenes; and what that
+// finds: freezes, stalls, spins and endless waits.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "gamefiles/save_data.h"
+#include "hostsim/engine_commands.h"
+#include "hostsim/freeze_watch.h"
+#include "hostsim/game_session.h"
+#include "hostsim/interpreter.h"
+#include "hostsim/stand_in_game.h"
+
+namespace vesk {
+
+// Something the frames show that the author did not mark. `at` names the list concerned (a
+// map event's ID and page, or a common event's number negated); its line only when `hasLine`.
+struct Finding {
+  const char* kind = "";  // "freeze", "stall", "spin", "endless-wait"
+  int64_t frame = 0;
+  LinePosition at;
+  bool hasLine = false;
+  int64_t cycle = 0;    // a freeze: the length of the repeating cycle, in frames
+  std::string message;  // in the game's code page: it quotes the game's names
+};
+
+// The player starts map event `event` as the action key (or a touch) would, at frame `at` or,
+// if the foreground is busy then, at the first frame after it in which it is idle; `at` < 0:
+// the first idle frame.
+struct PlayRequest {
+  bool touch = false;
+  int32_t event = 0;
+  int64_t at = -1;
+};
+
+struct SchedulerOptions {
+  int64_t stallFrames = 600;  // frames in a row autoruns hold the foreground before a stall is told
+  FreezeWatch::Limits freeze;
+};
+
+class FrameScheduler {
+ public:
+  // Lines go to `host` as in a run of one list; nothing is run until startNewGame, resume or play.
+  FrameScheduler(GameSession& session, StandInGame& game, EngineCommands& engine, InterpreterHost& host,
+                 const Outcomes& outcomes, SchedulerOptions options);
+  ~FrameScheduler();
+  FrameScheduler(const FrameScheduler&) = delete;
+  FrameScheduler& operator=(const FrameScheduler&) = delete;
+
+  // A new game on the current map: its pages evaluated and the pre-update pass run, as frame 0.
+  void startNewGame();
+  // The running scripts `save` holds, resumed where the map file and the database are the ones it
+  // was saved against (the editor's save counters): one sentence per interpreter, saying which
+  // was resumed and which dropped, and why. No pre-update pass: the first frame played is 1.
+  std::vector<std::string> resume(const gamefiles::SaveData& save);
+
+  // Runs up to `frames` more frames; fewer when the game ends or a freeze is proven (every later
+  // frame would repeat the cycle). Throws InterpreterStop where the game would end with an error,
+  // and gamefiles::GameFileError for a map or script that cannot be read.
+  void play(int64_t frames);
+  void request(const PlayRequest& request) { requests_.push_back(request); }
+
+  // The frame running now, or the last one run.
+  int64_t frame() const { return frame_; }
+  // Frames played since the start (a new game's pre-update pass, frame 0, not counted).
+  int64_t framesPlayed() const { return played_; }
+  // Why the game cannot be played on: it ended (game over, title, exit) or froze; empty if not.
+  const std::string& ended() const { return ended_; }
+  // The requests the game never took: the foreground was never idle or the event had no page
+  // that such a start runs, in words.
+  std::vector<std::string> unmetRequests() const;
+  std::vector<Finding> takeFindings() { return std::move(findings_); }
+
+ private:
+  struct Slot {
+    std::unique_ptr<Interpreter> interpreter;
+    int32_t wait = 0;  // frames before its next line; LineEffect::kForever: never
+  };
+  struct EventState {
+    const gamefiles::MapEvent* event = nullptr;
+    int32_t page = 0, trigger = -1;
+    bool hasList = false;  // empty lists never start
+    bool erased = false, flagged = false;
+    Slot parallel;
+  };
+  struct CommonState {
+    const gamefiles::CommonEvent* common = nullptr;
+    Slot slot;
+  };
+  enum class Ran { kIdle, kYielded };
+
+  void runFrame(bool preUpdate, bool foregroundOnly);
+  Ran runSlot(Slot& slot, int64_t& budget, bool foreground);
+  bool tick(Slot& slot);
+  void refreshPages();
+  bool refreshPending() const { return game_.switches.writes() + game_.variables.writes() != seenWrites_; }
+  void setPage(EventState& state, int32_t page);
+  void loadEvents();
+  void takeRequests();
+  bool startForeground();
+  void transfer();
+  void erase(int32_t eventId, bool fromParallel);
+  std::string snapshot() const;
+  void watchFreezes();
+  void noteHold();
+  // What keeps the list the foreground holds running: the page conditions (or switch) and the
+  // switches and variables they read.
+  std::string holdingConditions(const LinePosition& origin, std::vector<int32_t>* switches,
+                                std::vector<int32_t>* variables) const;
+  std::string listName(const LinePosition& at) const;
+  void report(const char* kind, const LinePosition& at, bool hasLine, int64_t cycle, std::string message);
+
+  GameSession& session_;
+  StandInGame& game_;
+  EngineCommands& engine_;
+  InterpreterHost& host_;
+  Outcomes outcomes_;
+  SchedulerOptions options_;
+  InterpreterLimits limits_;
+
+  std::unique_ptr<Slot> foreground_;
+  std::vector<CommonState> commons_;  // the parallel and autorun common events, by rising ID
+  std::vector<EventState> events_;    // the current map's events, by rising ID
+  uint64_t seenWrites_ = 0;
+
+  int64_t frame_ = 0, played_ = 0;
+  int32_t windowLeft_ = 0;               // frames the open message window stays open
+  const Slot* windowOwner_ = nullptr;
+  int32_t routesLeft_ = 0;               // frames until every forced route has finished
+  bool sceneRequested_ = false;
+  struct Transfer {
+    int32_t map, x, y;
+    bool fromForeground;
+  };
+  std::optional<Transfer> transfer_;
+  std::vector<PlayRequest> requests_;
+  bool anyAutorun_ = false;  // some autorun page or common event could start
+
+  // What holds the foreground: the list it last took, and how.
+  LinePosition heldBy_;
+  bool heldByAutorun_ = false;
+  bool busy_ = false;                // the player could not act in the frame being run
+  bool lastBusy_ = false;
+  FreezeWatch freezes_;
+  int64_t stallStreak_ = 0;
+  bool stallReported_ = false;
+  std::unordered_set<int32_t> writtenSwitches_, writtenVariables_;
+  bool endlessReported_ = false;
+  std::unordered_set<int64_t> spinsReported_;
+  std::string ended_;
+  std::vector<Finding> findings_;
+};
+
+}  // namespace vesk

@@ -1,0 +1,227 @@
+// `vesk-sim play`: the game frame by frame as the engine schedules it, shown by the frames in
+// which lines ran, and what the frames find (freezes, stalls, spins, endless waits).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/game_writer.h"
+#include "tests/sim_run.h"
+
+namespace vesk::sim {
+namespace {
+
+using testgame::Line;
+using testgame::Page;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Each executed line as "FRAME:LIST:LINE", LIST "c3" for common event 3 or "e5p2" for event 5,
+// page 2, in the order they ran.
+std::vector<std::string> linesRun(const std::string& json) {
+  static const std::regex kLine(
+      R"("type":"line","frame":(\d+),(?:"common_event":(\d+)|"map":\d+,"event":(\d+),"page":(\d+)),"line":(\d+))");
+  std::vector<std::string> lines;
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), kLine); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    const std::string list = m[2].matched ? "c" + m[2].str() : "e" + m[3].str() + "p" + m[4].str();
+    lines.push_back(m[1].str() + ":" + list + ":" + m[5].str());
+  }
+  return lines;
+}
+
+// The frames in which line `line` of `list` ran.
+std::vector<int> framesOf(const std::vector<std::string>& lines, const std::string& list, int line) {
+  std::vector<int> frames;
+  const std::string suffix = ":" + list + ":" + std::to_string(line);
+  for (const std::string& l : lines) {
+    if (l.size() > suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      frames.push_back(std::stoi(l.substr(0, l.find(':'))));
+    }
+  }
+  return frames;
+}
+
+Line op(int32_t variable, int32_t operation, int32_t value) { return Line{10220, 0, "", {0, variable, variable, operation, 0, value, 0}}; }
+Line setSwitch(int32_t id, bool on) { return Line{10210, 0, "", {0, id, id, on ? 0 : 1}}; }
+Line wait(int32_t tenths) { return Line{11410, 0, "", {tenths, 0}}; }
+Page page(std::vector<Line> lines, int32_t trigger, int32_t switchA = 0) {
+  Page p;
+  p.lines = std::move(lines);
+  p.trigger = trigger;
+  if (switchA != 0) {
+    p.conditionFlags = 1;
+    p.switchA = switchA;
+  }
+  return p;
+}
+
+class Play : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vesk_playXXXXXX";
+    dir_ = mkdtemp(pattern);
+    game_.switchCount = 20;
+    game_.variableCount = 20;
+    game_.switchNames = {"", "", "", "", "Intro done"};
+    game_.startMap = 1;
+  }
+  void TearDown() override { EXPECT_EQ(std::system(("rm -rf " + dir_).c_str()), 0); }
+  SimRun play(const std::string& options) {
+    testgame::writeGame(dir_, game_);
+    return runSim("play --json --lines " + options + " " + dir_);
+  }
+  std::string dir_;
+  testgame::Game game_;
+};
+
+TEST_F(Play, OneFrameRunsParallelCommonEventsThenParallelMapEventsThenTheForegroundEachByRisingId) {
+  game_.commonEvents = {{2, "Second", {op(2, 1, 1)}, 4}, {1, "First", {op(1, 1, 1)}, 4}, {3, "Off", {op(3, 1, 1)}, 4, 9}};
+  game_.maps = {{1, "Field", {{3, "Late", 0, 0, {page({op(4, 1, 1)}, 4)}},
+                              {1, "Early", 0, 0, {page({op(5, 1, 1)}, 4)}},
+                              {2, "Auto", 0, 0, {page({op(6, 1, 1), Line{12320, 0, "", {}}}, 3)}}}}};
+  const SimRun run = play("--frames 2");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  const std::vector<std::string> lines = linesRun(run.out);
+  // Frame 0 is the pre-update pass: parallel lists only. A parallel list without a wait runs
+  // whole (its end line too) and starts again the next frame; common event 3's switch is OFF.
+  const std::vector<std::string> expected = {
+      "0:c1:1", "0:c1:2", "0:c2:1", "0:c2:2", "0:e1p1:1", "0:e1p1:2", "0:e3p1:1", "0:e3p1:2",
+      "1:c1:1", "1:c1:2", "1:c2:1", "1:c2:2", "1:e1p1:1", "1:e1p1:2", "1:e3p1:1", "1:e3p1:2", "1:e2p1:1", "1:e2p1:2", "1:e2p1:3",
+      "2:c1:1", "2:c1:2", "2:c2:1", "2:c2:2", "2:e1p1:1", "2:e1p1:2", "2:e3p1:1", "2:e3p1:2"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_TRUE(has(run.out, R"("type":"state","switches":{},"variables":{"1":3,"2":3,"4":3,"5":3,"6":1},"frames":2,"map":1})"))
+      << run.out;
+}
+
+TEST_F(Play, WaitsTakeSixFramesATenthAndZeroTakesOne) {
+  game_.commonEvents = {{1, "Clock", {wait(5), op(1, 1, 1), wait(0), op(2, 1, 1)}, 4}};
+  game_.maps = {{1, "Field", {}}};
+  const std::vector<std::string> lines = linesRun(play("--frames 40").out);
+  EXPECT_EQ(framesOf(lines, "c1", 1), (std::vector<int>{0, 32}));  // 30 frames of wait, then a frame to restart
+  EXPECT_EQ(framesOf(lines, "c1", 2), (std::vector<int>{30}));
+  EXPECT_EQ(framesOf(lines, "c1", 4), (std::vector<int>{31}));
+}
+
+TEST_F(Play, APageChangeDropsTheRunningParallelListAtOnceAndTheNewPageStartsAtTheEventsNextUpdate) {
+  game_.maps = {{1, "Field", {{5, "Switcher", 0, 0, {page({setSwitch(1, true), op(2, 0, 1)}, 4),
+                                                      page({op(3, 1, 1)}, 4, 1)}}}}};
+  const SimRun run = play("--frames 2");
+  const std::vector<std::string> lines = linesRun(run.out);
+  EXPECT_EQ(lines, (std::vector<std::string>{"0:e5p1:1", "1:e5p2:1", "1:e5p2:2", "2:e5p2:1", "2:e5p2:2"}));
+  EXPECT_FALSE(has(run.out, R"("2":1)")) << "the line after the switch ran";
+}
+
+TEST_F(Play, AnAutorunSwitchedOnByALowerParallelEventStartsThatFrameAndByTheForegroundAFrameLate) {
+  game_.maps = {{1, "Field", {{1, "Lever", 0, 0, {page({setSwitch(2, true), wait(100)}, 4)}},
+                              {2, "Door", 0, 0, {page({}, 0), page({setSwitch(3, true), Line{12320, 0, "", {}}}, 3, 2)}},
+                              {3, "Bell", 0, 0, {page({}, 0), page({op(1, 1, 1), Line{12320, 0, "", {}}}, 3, 3)}}}}};
+  const std::vector<std::string> lines = linesRun(play("--frames 3").out);
+  EXPECT_EQ(framesOf(lines, "e2p2", 1), (std::vector<int>{1}));  // the lever's switch, frame 0: the door at frame 1
+  EXPECT_EQ(framesOf(lines, "e3p2", 1), (std::vector<int>{2}));  // the door's switch in the foreground: a frame later
+}
+
+TEST_F(Play, TransferFromTheForegroundCarriesItsListToTheNewMapAfterFadesAndThePreUpdatePass) {
+  game_.maps = {{1, "Town", {{1, "Town clock", 0, 0, {page({op(1, 1, 1)}, 4)}},
+                             {2, "Gate", 0, 0, {page({Line{10810, 0, "", {2, 3, 4, 0}}, op(2, 0, 7), Line{12320, 0, "", {}}}, 3)}}}},
+                {2, "Forest", {{1, "Forest clock", 0, 0, {page({op(3, 1, 1)}, 4)}}}}};
+  const SimRun run = play("--frames 75");
+  const std::vector<std::string> lines = linesRun(run.out);
+  // Frame 1: the town's clock, then the gate reserves the transfer and yields. 35 frames fade
+  // out; the forest's pre-update pass runs at frame 36; 35 frames fade in; the gate's list goes
+  // on at frame 71 in a pass of the foreground alone; frame 72 is the forest's first.
+  EXPECT_EQ(framesOf(lines, "e1p1", 1), (std::vector<int>{0, 1, 36, 72, 73, 74, 75}));
+  EXPECT_EQ(framesOf(lines, "e2p1", 2), (std::vector<int>{71}));
+  EXPECT_TRUE(has(run.out, R"("variables":{"1":2,"2":7,"3":5},"frames":75,"map":2})")) << run.out;
+}
+
+TEST_F(Play, ASaveResumesAParallelListAtItsLineWithItsWaitAndSaysWhatItResumed) {
+  const std::vector<Line> clock = {op(1, 1, 1), wait(1), op(2, 1, 1), wait(1)};
+  game_.maps = {{1, "Field", {{4, "Clock", 0, 0, {page(clock, 4)}}}}};
+  testgame::writeGame(dir_, game_);
+  const std::string scripts = testgame::savedScripts(
+      "", {{4, testgame::interpreterState({{clock, 2, 4}}, 2)}}, {});
+  testgame::writeFile(dir_ + "/Save01.lsd", testgame::saveFile({}, {}, 1, 0, 0, scripts));
+  const SimRun run = runSim("play --json --lines --frames 9 --save " + dir_ + "/Save01.lsd " + dir_);
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  // Two frames of its wait left: line 3 and the next wait at frame 2, its end six frames later,
+  // and line 1 again the frame after.
+  EXPECT_EQ(linesRun(run.out),
+            (std::vector<std::string>{"2:e4p1:3", "2:e4p1:4", "8:e4p1:5", "9:e4p1:1", "9:e4p1:2"}));
+  EXPECT_TRUE(has(run.out, "map event 4's parallel list: resumed at line 3")) << run.out;
+}
+
+TEST_F(Play, AnAutorunWhosePageNeverEndsIsAFreezeWithItsCycleAndTheConditionThatHoldsIt) {
+  game_.maps = {{1, "Field", {{1, "Intro", 0, 0, {page({setSwitch(3, true), wait(1)}, 3),
+                                                  page({}, 0, 5)}}}}};
+  const SimRun run = play("--frames 600");
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::regex finding(R"re(\{"type":"finding","kind":"freeze","frame":(\d+),.*"event":1,.*"cycle":(\d+),"message":"([^"]*)"\})re");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.out, m, finding)) << run.out;
+  EXPECT_EQ(m[2].str(), "6");  // six frames of wait; it ran across frames, so it restarts in the frame it ended
+  EXPECT_TRUE(has(m[3].str(), "switch 5 'Intro done' stays OFF (page 2 needs it ON)")) << m[3].str();
+  EXPECT_LT(std::stoi(m[1].str()), 20);
+  EXPECT_TRUE(has(run.out, R"("frames":)")) << run.out;
+}
+
+TEST_F(Play, AnAutorunThatEndsItselfAfterAWhileIsNoFinding) {
+  // Counts to 100 and then turns its own page off: not a freeze, though it holds the game that long.
+  game_.maps = {{1, "Field", {{1, "Counter", 0, 0, {page({op(1, 1, 1), Line{12010, 0, "", {1, 1, 0, 100, 1, 0}},
+                                                          setSwitch(5, true), Line{10, 1, "", {}}, Line{22011, 0, "", {}}}, 3),
+                                                     page({}, 0, 5)}}}}};
+  const SimRun run = play("--frames 300 --stall-frames 200");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(has(run.out, R"("type":"finding")")) << run.out;
+}
+
+TEST_F(Play, AnAutorunHeldWhileAParallelClockRunsIsAStallAndAParallelLoopWithoutWaitIsASpin) {
+  game_.commonEvents = {{1, "Clock", {op(1, 1, 1), wait(0)}, 4},
+                        {2, "Busy", {Line{12210, 0, "", {}}, op(2, 1, 1), Line{10, 1, "", {}}, Line{22210, 0, "", {}}}, 4}};
+  game_.maps = {{1, "Field", {{1, "Intro", 0, 0, {page({wait(1)}, 3), page({}, 0, 5)}}}}};
+  testgame::writeGame(dir_, game_);
+  const SimRun run = runSim("play --json --frames 150 --stall-frames 100 " + dir_);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(std::regex_search(run.out, std::regex(R"("kind":"stall","frame":100,.*"event":1,)"))) << run.out;
+  EXPECT_TRUE(has(run.out, "no line that ran in those frames wrote any of them")) << run.out;
+  EXPECT_TRUE(std::regex_search(run.out, std::regex(R"("kind":"spin","frame":0,"common_event":2,.*"line":\d+,)")))
+      << run.out;
+  EXPECT_TRUE(has(run.out, "in the loop that goes back to line 1")) << run.out;
+  EXPECT_FALSE(has(run.out, R"("kind":"freeze")")) << run.out;
+}
+
+TEST_F(Play, KeyInputWithWaitAndNoKeyIsAnEndlessWaitUnlessAKeyIsSet) {
+  game_.maps = {{1, "Field", {{2, "Prompt", 0, 0, {page({Line{11610, 0, "", {4, 1}}, op(1, 0, 1), Line{12320, 0, "", {}}}, 3)}}}}};
+  SimRun run = play("--frames 20");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(std::regex_search(run.out, std::regex(R"("kind":"endless-wait","frame":1,.*"event":2,.*"line":1,)")))
+      << run.out;
+  run = play("--frames 20 --assume key=5");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(has(run.out, R"("variables":{"1":1,"4":5})")) << run.out;
+}
+
+TEST_F(Play, AScriptPlaysFromItsStateStartsAnEventByActionAndAsserts) {
+  game_.maps = {{1, "Field", {{3, "Sign", 0, 0, {page({op(7, 0, 42)}, 0)}}}}};
+  testgame::writeGame(dir_, game_);
+  const std::string script = "game " + dir_ + "\nplay 5\naction 3\nplay 5\ncommon 1\n@assert_variable 7, 42, \"the sign was read\"\n"
+                             "@assert_variable 7, 0, \"fails\"\n";
+  const SimRun run = runSim("--json SCRIPT", script);
+  EXPECT_EQ(run.status, 1) << run.err << run.out;
+  EXPECT_TRUE(has(run.out, R"("keyword":"assert_variable","id":7,"expected":42,"actual":42,"held":true)")) << run.out;
+  EXPECT_TRUE(has(run.out, R"("held":false,"message":"fails")")) << run.out;
+}
+
+TEST_F(Play, TheSameGameAndSeedGiveTheSameFrames) {
+  game_.commonEvents = {{1, "Dice", {Line{10220, 0, "", {0, 1, 1, 0, 3, 1, 100}}, wait(0)}, 4}};
+  game_.maps = {{1, "Field", {}}};
+  const SimRun a = play("--frames 50 --seed 7"), b = play("--frames 50 --seed 7"), c = play("--frames 50 --seed 8");
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out, c.out);
+}
+
+}  // namespace
+}  // namespace vesk::sim
