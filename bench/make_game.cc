@@ -4,6 +4,8 @@
 // and variable operations among them, and one misspelt plugin comment per map for lint to find
 // (none with "clean": a game lint finds nothing in).
 //   make_game DIR [MAPS] [LINES] [clean]
+//   make_game DIR play     (a game to play frame by frame: see writePlayGame)
+//   make_game DIR frozen   (a small game whose intro freezes it: see writeFrozenGame)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,6 +53,55 @@ std::vector<Line> script(int count, int seed) {
 
 }  // namespace
 
+// A game to play frame by frame: one map with 100 parallel events and 20 parallel common
+// events, each counting in a variable of its own and waiting between 0.1 and 1 second.
+int writePlayGame(const std::string& dir) {
+  vesk::testgame::Game game;
+  game.switchCount = 10;
+  game.variableCount = 200;
+  auto counting = [](int variable, int tenths) {
+    return std::vector<Line>{Line{10220, 0, "", {0, variable, variable, 1, 0, 1, 0}},
+                             Line{12010, 0, "", {1, variable, 0, 1000, 1, 0}},
+                             Line{10220, 1, "", {0, variable, variable, 0, 0, 0, 0}},
+                             Line{10, 1, "", {}},
+                             Line{22011, 0, "", {}},
+                             Line{11410, 0, "", {tenths, 0}}};
+  };
+  for (int c = 1; c <= 20; ++c) game.commonEvents.push_back({c, "Clock " + std::to_string(c), counting(c, 1 + c % 10), 4});
+  vesk::testgame::Map map{1, "Busy town", {}, 0};
+  for (int e = 1; e <= 100; ++e) {
+    vesk::testgame::Page page;
+    page.trigger = 4;
+    page.lines = counting(20 + e, 1 + e % 10);
+    map.events.push_back({e, "Walker " + std::to_string(e), e % 20, e / 20, {page}});
+  }
+  game.maps.push_back(std::move(map));
+  game.startMap = 1;
+  vesk::testgame::writeGame(dir, game);
+  std::printf("1 map, 100 parallel map events, 20 parallel common events\n");
+  return 0;
+}
+
+// The guide's example of a frozen game: the intro's autorun page turns on switch 4 where page 2
+// waits for switch 5, which also starts the parallel play clock.
+int writeFrozenGame(const std::string& dir) {
+  vesk::testgame::Game game;
+  game.switchCount = 10;
+  game.variableCount = 10;
+  game.switchNames = {"", "", "", "Intro seen", "Intro done"};
+  game.variableNames = {"Seconds"};
+  game.commonEvents.push_back({1, "Play clock", {Line{10220, 0, "", {0, 1, 1, 1, 0, 1, 0}}, Line{11410, 0, "", {10, 0}}}, 4, 5});
+  vesk::testgame::Page intro, after;
+  intro.trigger = 3;
+  intro.lines = {Line{10110, 0, "Welcome to the valley!", {}}, Line{10210, 0, "", {0, 4, 4, 0}}};
+  after.conditionFlags = 1;
+  after.switchA = 5;
+  game.maps.push_back({1, "Valley", {{1, "Intro", 4, 6, {intro, after}}}, 0});
+  game.startMap = 1;
+  vesk::testgame::writeGame(dir, game);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: make_game DIR [MAPS] [LINES]\n");
@@ -60,6 +111,8 @@ int main(int argc, char** argv) {
   const int maps = argc > 2 ? std::atoi(argv[2]) : 500;
   const int lines = argc > 3 ? std::atoi(argv[3]) : 40;
   const bool clean = argc > 4 && std::string(argv[4]) == "clean";
+  if (argc > 2 && std::string(argv[2]) == "play") return writePlayGame(dir);
+  if (argc > 2 && std::string(argv[2]) == "frozen") return writeFrozenGame(dir);
   vesk::testgame::Game game;
   for (int i = 1; i <= 50; ++i) game.heroes.push_back("Hero " + std::to_string(i));
   for (int i = 1; i <= 200; ++i) game.items.push_back("Item " + std::to_string(i));

@@ -63,3 +63,6 @@ bench/game_show.sh "$sim" build/native/bench/make_game build/native/bench/read_f
 echo
 echo "vesk-sim run of a generated game's event, per executed line:"
 bench/game_run.sh "$sim" build/native/bench/make_game
+echo
+echo "vesk-sim play of a generated busy map, frames per second of wall time:"
+bench/game_play.sh "$sim" build/native/bench/make_game

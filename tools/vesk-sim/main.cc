@@ -458,7 +458,9 @@ int run(int argc, char** argv) {
     return kUsageOrSetupError;
   }
   for (const auto& w : result.playWarnings) printWarning(file, w);
-  for (const auto& found : result.foundMessages) std::fprintf(stderr, "%s\n", found.c_str());
+  if (options.json) {  // readable output has said it already
+    for (const auto& found : result.foundMessages) std::fprintf(stderr, "%s\n", found.c_str());
+  }
   if (!result.stopped.empty()) {
     std::fprintf(stderr, "vesk-sim: the run stopped: %s\n", result.stopped.c_str());
     return kUsageOrSetupError;
