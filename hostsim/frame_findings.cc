@@ -126,6 +126,7 @@ std::string FrameScheduler::snapshot() const {
 
 void FrameScheduler::watchFreezes() {
   if (!lastBusy_) freezes_.reset();
+  if (foreground_->wait == LineEffect::kForever) return;  // told once as an endless wait
   // Only a frame the player may not be able to act in can start a cycle; a request still to be
   // taken makes the future depend on the frame number itself.
   const bool candidate = lastBusy_ || !foreground_->interpreter->idle() || anyAutorun_ || windowLeft_ > 0;
@@ -144,7 +145,7 @@ void FrameScheduler::watchFreezes() {
 }
 
 void FrameScheduler::noteHold() {
-  if (!busy_ || !heldByAutorun_) {
+  if (!busy_ || !heldByAutorun_ || foreground_->wait == LineEffect::kForever) {
     if (stallStreak_ > 0) {
       game_.switches.setWriteLog(nullptr);
       game_.variables.setWriteLog(nullptr);

@@ -39,6 +39,15 @@ FrameScheduler::~FrameScheduler() {
 }
 
 void FrameScheduler::loadEvents() {
+  // A window a map event's list opened closes with the map: its owner is gone.
+  if (windowOwner_ != nullptr && windowOwner_ != foreground_.get()) {
+    bool common = false;
+    for (const CommonState& c : commons_) common = common || windowOwner_ == &c.slot;
+    if (!common) {
+      windowOwner_ = nullptr;
+      windowLeft_ = 0;
+    }
+  }
   events_.clear();
   const gamefiles::MapUnit* map = session_.currentMap();
   if (map == nullptr) return;
@@ -271,7 +280,7 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
   // foreground is idle and no window is open.
   if (routesLeft_ > 0) --routesLeft_;
   const bool fgIdle = foreground_->interpreter->idle();
-  if (fgIdle && windowLeft_ == 0) {
+  if (fgIdle && windowLeft_ == 0 && !foregroundOnly) {
     takeRequests();
     for (EventState& e : events_) {
       if (!e.erased && e.trigger == kEventTouch && e.hasList && e.event->x == session_.partyX() &&
@@ -298,8 +307,9 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
       if (runSlot(*foreground_, budget, true) == Ran::kYielded || !ended_.empty()) break;
     }
   }
-  // 7. A reserved transfer.
-  if (transfer_ && ended_.empty()) transfer();
+  // 7. A reserved transfer; one reserved in a foreground-only pass waits for the next frame, so
+  // that a list of transfers cannot nest passes without end.
+  if (transfer_ && ended_.empty() && !foregroundOnly) transfer();
 }
 
 void FrameScheduler::transfer() {

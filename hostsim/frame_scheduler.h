@@ -48,6 +48,7 @@ struct SchedulerOptions {
 class FrameScheduler {
  public:
   // Lines go to `host` as in a run of one list; nothing is run until startNewGame, resume or play.
+  // Everything passed by reference must outlive the scheduler; `outcomes` is read as it is then.
   FrameScheduler(GameSession& session, StandInGame& game, EngineCommands& engine, InterpreterHost& host,
                  const Outcomes& outcomes, SchedulerOptions options);
   ~FrameScheduler();
@@ -121,7 +122,7 @@ class FrameScheduler {
   StandInGame& game_;
   EngineCommands& engine_;
   InterpreterHost& host_;
-  Outcomes outcomes_;
+  const Outcomes& outcomes_;
   SchedulerOptions options_;
   InterpreterLimits limits_;
 

@@ -94,6 +94,7 @@ struct InterpreterLimits {
 
 class Interpreter {
  public:
+  // Everything passed by reference must outlive the interpreter.
   Interpreter(GameSession& session, StandInGame& game, EngineCommands& engine, InterpreterHost& host,
               const Outcomes& outcomes, InterpreterLimits limits);
   ~Interpreter();
@@ -162,7 +163,7 @@ class Interpreter {
   StandInGame& game_;
   EngineCommands& engine_;
   InterpreterHost& host_;
-  Outcomes outcomes_;
+  const Outcomes& outcomes_;  // the caller's: a script's later 'assume' lines reach a play under way
   InterpreterLimits limits_;
   int64_t executed_ = 0;
   std::vector<Frame> stack_;

@@ -360,6 +360,9 @@ RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings)
         directive.what);
   });
   if (output_) {
+    if (scheduler_) {
+      for (const std::string& unmet : scheduler_->unmetRequests()) output_->note(unmet);
+    }
     if (!result_.stopped.empty()) output_->error(where_, result_.stopped);
     if (gameOptions_.state) {
       const auto [on, values] = endState();
@@ -367,9 +370,7 @@ RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings)
       if (scheduler_) totals = PlayTotals{scheduler_->framesPlayed(), session_->currentMapId()};
       output_->state(on, values, scheduler_ ? &totals : nullptr);
     }
-    if (scheduler_) {
-      for (const std::string& unmet : scheduler_->unmetRequests()) output_->note(unmet);
-    }
+
     std::vector<int> lines;
     for (const FailedAssertion& f : result_.failed) lines.push_back(f.place ? f.place->line : f.line);
     output_->summary(result_.boxes, result_.failedAssertions, lines);

@@ -148,16 +148,16 @@ std::string savedScripts(const std::string& foreground, const std::vector<std::p
 }
 
 std::string saveFile(const std::vector<uint8_t>& switches, const std::vector<int32_t>& variables, int32_t map,
-                     int32_t x, int32_t y, const std::string& scripts) {
+                     int32_t x, int32_t y, const std::string& scripts, int32_t mapSaveCounter) {
   std::string sw(switches.begin(), switches.end()), vars;
   for (int32_t v : variables) {
     for (int i = 0; i < 4; ++i) vars += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
   }
   const std::string system = intChunk(0x1F, static_cast<int32_t>(switches.size())) + chunk(0x20, sw) +
                              intChunk(0x21, static_cast<int32_t>(variables.size())) + chunk(0x22, vars) + '\0';
-  // The save counters of the map file (1, as mapFile writes it) and of the database (none: 0).
+  // The save counters of the map file (mapFile writes 1) and of the database (none: 0).
   const std::string location =
-      intChunk(0x0B, map) + intChunk(0x0C, x) + intChunk(0x0D, y) + intChunk(0x83, 1) + intChunk(0x84, 0) + '\0';
+      intChunk(0x0B, map) + intChunk(0x0C, x) + intChunk(0x0D, y) + intChunk(0x83, mapSaveCounter) + intChunk(0x84, 0) + '\0';
   const std::string inventory = intChunk(0x01, 1) + chunk(0x02, std::string("\x01\x00", 2)) + '\0';
   return text("LcfSaveData") + chunk(0x64, std::string(1, '\0')) + chunk(0x65, system) + chunk(0x68, location) +
          chunk(0x6D, inventory) + scripts;

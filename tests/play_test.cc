@@ -152,6 +152,24 @@ TEST_F(Play, ASaveResumesAParallelListAtItsLineWithItsWaitAndSaysWhatItResumed) 
   EXPECT_EQ(linesRun(run.out),
             (std::vector<std::string>{"2:e4p1:3", "2:e4p1:4", "8:e4p1:5", "9:e4p1:1", "9:e4p1:2"}));
   EXPECT_TRUE(has(run.out, "map event 4's parallel list: resumed at line 3")) << run.out;
+
+  // Saved against another version of the map: the engine starts the list afresh, and so does the play.
+  testgame::writeFile(dir_ + "/Save02.lsd", testgame::saveFile({}, {}, 1, 0, 0, scripts, 7));
+  const SimRun edited = runSim("play --json --lines --frames 1 --save " + dir_ + "/Save02.lsd " + dir_);
+  EXPECT_EQ(linesRun(edited.out), (std::vector<std::string>{"1:e4p1:1", "1:e4p1:2"}));
+  EXPECT_TRUE(has(edited.out, "map event 4's parallel list: dropped, because the map file was saved again")) << edited.out;
+}
+
+TEST_F(Play, TransfersThatNeverEndAndATransferIntoAMissingMap) {
+  const Line toMap9{10810, 0, "", {9, 0, 0, 0}};
+  game_.maps = {{1, "Loop", {{1, "Mover", 0, 0, {page({Line{12210, 0, "", {}}, Line{10810, 1, "", {1, 0, 0, 0}},
+                                                       Line{10, 1, "", {}}, Line{22210, 0, "", {}}}, 3)}}}}};
+  SimRun run = play("--frames 1000");
+  EXPECT_TRUE(has(run.out, R"("kind":"freeze")")) << run.err << run.out;  // it moves the party for ever
+  game_.maps = {{1, "Edge", {{1, "Cliff", 0, 0, {page({toMap9}, 3)}}}}};
+  run = play("--frames 100");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(has(run.err, "Map0009.lmu")) << run.err;
 }
 
 TEST_F(Play, AnAutorunWhosePageNeverEndsIsAFreezeWithItsCycleAndTheConditionThatHoldsIt) {
