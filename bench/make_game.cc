@@ -4,7 +4,7 @@
 // and variable operations among them, and one misspelt plugin comment per map for lint to find
 // (none with "clean": a game lint finds nothing in).
 //   make_game DIR [MAPS] [LINES] [clean]
-//   make_game DIR play     (a game to play frame by frame: see writePlayGame)
+//   make_game DIR play [held]  (a game to play frame by frame: see writePlayGame)
 //   make_game DIR frozen   (a small game whose intro freezes it: see writeFrozenGame)
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +54,9 @@ std::vector<Line> script(int count, int seed) {
 }  // namespace
 
 // A game to play frame by frame: one map with 100 parallel events and 20 parallel common
-// events, each counting in a variable of its own and waiting between 0.1 and 1 second.
-int writePlayGame(const std::string& dir) {
+// events, each counting in a variable of its own and waiting between 0.1 and 1 second. `held`:
+// an autorun also holds the foreground for ever, so that every frame's state is kept and compared.
+int writePlayGame(const std::string& dir, bool held) {
   vesk::testgame::Game game;
   game.switchCount = 10;
   game.variableCount = 200;
@@ -74,6 +75,12 @@ int writePlayGame(const std::string& dir) {
     page.trigger = 4;
     page.lines = counting(20 + e, 1 + e % 10);
     map.events.push_back({e, "Walker " + std::to_string(e), e % 20, e / 20, {page}});
+  }
+  if (held) {
+    vesk::testgame::Page cutscene;
+    cutscene.trigger = 3;
+    cutscene.lines = {Line{11410, 0, "", {10, 0}}};
+    map.events.push_back({101, "Cutscene", 0, 0, {cutscene}});
   }
   game.maps.push_back(std::move(map));
   game.startMap = 1;
@@ -111,7 +118,7 @@ int main(int argc, char** argv) {
   const int maps = argc > 2 ? std::atoi(argv[2]) : 500;
   const int lines = argc > 3 ? std::atoi(argv[3]) : 40;
   const bool clean = argc > 4 && std::string(argv[4]) == "clean";
-  if (argc > 2 && std::string(argv[2]) == "play") return writePlayGame(dir);
+  if (argc > 2 && std::string(argv[2]) == "play") return writePlayGame(dir, argc > 3 && std::string(argv[3]) == "held");
   if (argc > 2 && std::string(argv[2]) == "frozen") return writeFrozenGame(dir);
   vesk::testgame::Game game;
   for (int i = 1; i <= 50; ++i) game.heroes.push_back("Hero " + std::to_string(i));

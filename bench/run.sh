@@ -66,3 +66,4 @@ bench/game_run.sh "$sim" build/native/bench/make_game
 echo
 echo "vesk-sim play of a generated busy map, frames per second of wall time:"
 bench/game_play.sh "$sim" build/native/bench/make_game
+bench/game_play.sh "$sim" build/native/bench/make_game 216000 5 held
