@@ -276,11 +276,19 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
     }
     if (preUpdate) return;
   }
-  // 4. The player's side: routes go on; a touch, action or event touch only while the
-  // foreground is idle and no window is open.
+  // 4. The player's side: routes go on; a touch, action or event touch only while the player
+  // can act: the foreground idle, no window open and no event about to start in it (an autorun
+  // flagged this frame starts before the player's turn comes round).
   if (routesLeft_ > 0) --routesLeft_;
-  const bool fgIdle = foreground_->interpreter->idle();
-  if (fgIdle && windowLeft_ == 0 && !foregroundOnly) {
+  bool anyFlagged = false;
+  for (const EventState& e : events_) anyFlagged = anyFlagged || (e.flagged && !e.erased);
+  bool autorunCommon = false;
+  for (const CommonState& c : commons_) {
+    autorunCommon = autorunCommon || (c.common->trigger == kAutorun && (!c.common->switchCondition ||
+                                                                        game_.switches.peek(c.common->conditionSwitch) != 0));
+  }
+  busy_ = !foreground_->interpreter->idle() || windowLeft_ > 0 || anyFlagged || autorunCommon;
+  if (!busy_ && !foregroundOnly) {
     takeRequests();
     for (EventState& e : events_) {
       if (!e.erased && e.trigger == kEventTouch && e.hasList && e.event->x == session_.partyX() &&
@@ -289,14 +297,6 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
       }
     }
   }
-  bool anyFlagged = false;
-  for (const EventState& e : events_) anyFlagged = anyFlagged || (e.flagged && !e.erased);
-  bool autorunCommon = false;
-  for (const CommonState& c : commons_) {
-    autorunCommon = autorunCommon || (c.common->trigger == kAutorun && (!c.common->switchCondition ||
-                                                                        game_.switches.peek(c.common->conditionSwitch) != 0));
-  }
-  busy_ = !fgIdle || windowLeft_ > 0 || anyFlagged || autorunCommon;
   // 5. The message window.
   if (windowLeft_ > 0 && --windowLeft_ == 0) windowOwner_ = nullptr;
   // 6. The foreground, unless a parallel list's window holds it.

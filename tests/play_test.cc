@@ -160,6 +160,48 @@ TEST_F(Play, ASaveResumesAParallelListAtItsLineWithItsWaitAndSaysWhatItResumed) 
   EXPECT_TRUE(has(edited.out, "map event 4's parallel list: dropped, because the map file was saved again")) << edited.out;
 }
 
+TEST_F(Play, AWindowHoldsTheForegroundForMessageFramesAndAParallelListSevenFramesMore) {
+  game_.commonEvents = {{1, "Herald", {Line{10110, 0, "Hear ye", {}}, op(1, 1, 1), wait(100)}, 4}};
+  game_.maps = {{1, "Square", {{2, "Crier", 0, 0, {page({Line{10110, 0, "Welcome", {}}, op(2, 1, 1), Line{12320, 0, "", {}}}, 3)}}}}};
+  const std::vector<std::string> lines = linesRun(play("--frames 40 --assume message-frames=10").out);
+  // The herald's window opens at frame 0 and holds the foreground until it closes at frame 10;
+  // the herald goes on 7 frames after that. The crier's window then opens at frame 10 and closes
+  // at frame 20, where the crier goes on.
+  EXPECT_EQ(framesOf(lines, "c1", 2), (std::vector<int>{17}));
+  EXPECT_EQ(framesOf(lines, "e2p1", 1), (std::vector<int>{10}));
+  EXPECT_EQ(framesOf(lines, "e2p1", 2), (std::vector<int>{20}));
+}
+
+TEST_F(Play, ThePlayerStartsAnEventAtAFrameWhenTheForegroundIsIdleThen) {
+  game_.maps = {{1, "Field", {{1, "Intro", 0, 0, {page({wait(2), Line{12320, 0, "", {}}}, 3)}},
+                              {3, "Sign", 0, 0, {page({op(7, 0, 42)}, 0)}},
+                              {4, "Trap", 0, 0, {page({op(8, 0, 1)}, 1)}}}}};
+  const SimRun run = play("--frames 30 --action 3 --at 5 --touch 4 --action 1");
+  const std::vector<std::string> lines = linesRun(run.out);
+  // The intro ends at frame 13, after the player's turn in that frame: the player acts at frame 14,
+  // the action asked for at frame 5 and the touch asked for at once alike.
+  EXPECT_EQ(framesOf(lines, "e3p1", 1), (std::vector<int>{14}));
+  EXPECT_EQ(framesOf(lines, "e4p1", 1), (std::vector<int>{14}));
+  EXPECT_TRUE(has(run.out, "action 1 never started the event")) << run.out;  // an autorun: no key starts it
+}
+
+TEST_F(Play, ASaveResumesTheForegroundFirstAndAParallelCommonEventAtTheirLines) {
+  const std::vector<Line> talk = {op(1, 0, 1), Line{10110, 0, "Hello", {}}, setSwitch(9, true)};
+  const std::vector<Line> clock = {op(3, 1, 1), op(4, 1, 1)};
+  game_.commonEvents = {{5, "Clock", clock, 4}, {6, "Opening", {setSwitch(9, false)}, 3, 9}};
+  game_.maps = {{1, "Field", {{2, "Guard", 0, 0, {page(talk, 0)}}}}};
+  testgame::writeGame(dir_, game_);
+  const std::string scripts = testgame::savedScripts(testgame::interpreterState({{talk, 2, 2}}),
+                                                     {}, {{5, testgame::interpreterState({{clock, 1, 0}})}});
+  testgame::writeFile(dir_ + "/Save01.lsd", testgame::saveFile({}, {}, 1, 0, 0, scripts));
+  const SimRun run = runSim("play --json --lines --frames 1 --save " + dir_ + "/Save01.lsd " + dir_);
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  // The clock goes on at its line 2; the guard's talk at its line 3, before the autorun common event.
+  EXPECT_EQ(linesRun(run.out), (std::vector<std::string>{"1:c5:2", "1:c5:3", "1:e2p1:3", "1:e2p1:4", "1:c6:1", "1:c6:2"}));
+  EXPECT_TRUE(has(run.out, "the foreground: resumed at line 3 of map event 2")) << run.out;
+  EXPECT_TRUE(has(run.out, "common event 5's list: resumed at line 2 of common event 5")) << run.out;
+}
+
 TEST_F(Play, TransfersThatNeverEndAndATransferIntoAMissingMap) {
   const Line toMap9{10810, 0, "", {9, 0, 0, 0}};
   game_.maps = {{1, "Loop", {{1, "Mover", 0, 0, {page({Line{12210, 0, "", {}}, Line{10810, 1, "", {1, 0, 0, 0}},
