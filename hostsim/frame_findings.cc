@@ -137,9 +137,16 @@ void FrameScheduler::watchFreezes() {
   const int64_t cycle = frame_ - *earlier;
   std::string message = "from frame " + std::to_string(*earlier) + " the game repeats itself every " +
                         std::to_string(cycle) + (cycle == 1 ? " frame" : " frames") +
-                        " and the player can never act again: " + listName(heldBy_) + " holds the foreground" +
-                        (heldByAutorun_ ? ", starting again and again" : "") + "; it stays active because " +
-                        holdingConditions(heldBy_, &switches, &variables);
+                        " and the player can never act again: " + listName(heldBy_) + " holds the foreground";
+  const bool restarting = lastStart_ >= *earlier;
+  if (!restarting && !foreground_->interpreter->idle()) {
+    // A list that never ends: its own lines hold the game, whatever its page's conditions.
+    message += " and never ends (it is at " + foreground_->interpreter->whereNow() + ")";
+  } else if (restarting && heldByAutorun_) {
+    message += ", starting again and again; it stays active because " + holdingConditions(heldBy_, &switches, &variables);
+  } else if (windowLeft_ > 0) {
+    message += "; a message window stays open";
+  }
   findings_.push_back(Finding{"freeze", *earlier, heldBy_, false, cycle, std::move(message)});
   ended_ = "the game froze at frame " + std::to_string(*earlier) + ": every later frame repeats its cycle";
 }

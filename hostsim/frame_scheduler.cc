@@ -198,6 +198,7 @@ bool FrameScheduler::startForeground() {
     }
   }
   if (common == nullptr && event == nullptr) return false;
+  lastStart_ = frame_;
   if (common != nullptr) {
     fg.startCommonEvent(common->common->id);
     heldBy_ = LinePosition{-common->common->id, 0, 0};

@@ -147,6 +147,7 @@ class FrameScheduler {
   // What holds the foreground: the list it last took, and how.
   LinePosition heldBy_;
   bool heldByAutorun_ = false;
+  int64_t lastStart_ = -1;  // the frame the foreground last took a list in
   bool busy_ = false;                // the player could not act in the frame being run
   bool lastBusy_ = false;
   FreezeWatch freezes_;

@@ -269,9 +269,9 @@ void Runner::play(int32_t frames) {
   try {
     if (result_.stopped.empty()) scheduler_->play(frames);
   } catch (const InterpreterStop& stop) {
-    result_.stopped = stop.what();
+    result_.stopped = "at frame " + std::to_string(scheduler_->frame()) + ", " + stop.what();
   } catch (const gamefiles::GameFileError& e) {
-    result_.stopped = e.what();
+    result_.stopped = "at frame " + std::to_string(scheduler_->frame()) + ": " + e.what();
   }
   for (const Finding& found : scheduler_->takeFindings()) {
     ++result_.findings;

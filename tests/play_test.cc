@@ -225,7 +225,13 @@ TEST_F(Play, AnAutorunWhosePageNeverEndsIsAFreezeWithItsCycleAndTheConditionThat
   EXPECT_EQ(m[2].str(), "6");  // six frames of wait; it ran across frames, so it restarts in the frame it ended
   EXPECT_TRUE(has(m[3].str(), "switch 5 'Intro done' stays OFF (page 2 needs it ON)")) << m[3].str();
   EXPECT_LT(std::stoi(m[1].str()), 20);
-  EXPECT_TRUE(has(run.out, R"("frames":)")) << run.out;
+
+  // A list that never ends holds the game by its own lines: the report says where it is.
+  game_.maps = {{1, "Field", {{1, "Lecture", 0, 0, {page({Line{12210, 0, "", {}}, Line{11410, 1, "", {1, 0}},
+                                                         Line{10, 1, "", {}}, Line{22210, 0, "", {}}}, 3)}}}}};
+  const SimRun endless = play("--frames 600");
+  EXPECT_TRUE(has(endless.out, "holds the foreground and never ends (it is at map event 1, page 1, line 3, in the loop "
+                               "that goes back to line 1)")) << endless.out;
 }
 
 TEST_F(Play, AnAutorunThatEndsItselfAfterAWhileIsNoFinding) {
