@@ -36,7 +36,7 @@ std::vector<T> rawArray(ByteReader payload, size_t width, const char* what) {
 }
 
 // An interpreter state's chunk list: its lists (0x01, a record list of frames) and its waits.
-SavedInterpreter readInterpreter(ByteReader& payload) {
+SavedInterpreter readInterpreter(std::string_view file, ByteReader& payload) {
   SavedInterpreter state;
   forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
     switch (chunk) {
@@ -44,7 +44,10 @@ SavedInterpreter readInterpreter(ByteReader& payload) {
         forEachRecord(value, [&](int32_t, ByteReader& record) {
           SavedList list;
           forEachChunk(record, true, [&](uint32_t field, ByteReader& v) {
-            if (field == 0x02) list.commands = std::string(v.bytes(v.remaining()));
+            if (field == 0x02) {
+              list.commands = decodeCommandList(file, v.span());
+              list.bytes = std::string(v.bytes(v.remaining()));
+            }
             if (field == 0x0B) list.index = intValue(v);
             if (field == 0x0C) list.eventId = intValue(v);
           });
@@ -85,12 +88,12 @@ SaveData parseSaveData(const std::string& path, std::string_view bytes) {
           if (chunk == 0x84) save.databaseSaveCounter = intValue(value);
         });
       } else if (id == 0x71) {
-        save.foreground = readInterpreter(payload);
+        save.foreground = readInterpreter(bytes, payload);
       } else if (id == 0x72) {
         forEachRecord(payload, [&](int32_t commonEvent, ByteReader& record) {
           SavedInterpreter state;
           forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
-            if (chunk == 0x01) state = readInterpreter(value);
+            if (chunk == 0x01) state = readInterpreter(bytes, value);
           });
           save.commonEvents.emplace_back(commonEvent, std::move(state));
         });
@@ -102,7 +105,7 @@ SaveData parseSaveData(const std::string& path, std::string_view bytes) {
             event.id = eventId;
             forEachChunk(record, true, [&](uint32_t field, ByteReader& v) {
               if (field == 0x01) event.active = boolValue(v);
-              if (field == 0x6C) event.parallel = readInterpreter(v);
+              if (field == 0x6C) event.parallel = readInterpreter(bytes, v);
             });
             save.events.push_back(std::move(event));
           });

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gamefiles/command_list.h"
+
 namespace vesk::gamefiles {
 
 struct HeldItem {
@@ -15,7 +17,8 @@ struct HeldItem {
 // A running list as a save keeps it: a copy of its script (the command list's bytes), the
 // index of its next line, and the map event it belongs to (0 for a common event).
 struct SavedList {
-  std::string commands;
+  std::string bytes;      // the script as stored
+  CommandList commands;   // decoded: a list that does not decode fails the whole save
   int32_t index = 0;
   int32_t eventId = 0;
 };

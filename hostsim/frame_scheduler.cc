@@ -301,7 +301,10 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
   // 5. The message window.
   if (windowLeft_ > 0 && --windowLeft_ == 0) windowOwner_ = nullptr;
   // 6. The foreground, unless a parallel list's window holds it.
-  if ((windowOwner_ == nullptr || windowOwner_ == foreground_.get()) && ended_.empty() && tick(*foreground_)) {
+  const bool heldByWindow = windowOwner_ != nullptr && windowOwner_ != foreground_.get();
+  if (heldByWindow) {
+    if (!outcomes_.windowPausesWait && foreground_->wait > 0) --foreground_->wait;
+  } else if (ended_.empty() && tick(*foreground_)) {
     int64_t budget = kFrameBudget;
     for (;;) {
       if (foreground_->interpreter->idle() && (transfer_ || !startForeground())) break;
@@ -349,10 +352,10 @@ std::vector<std::string> FrameScheduler::resume(const gamefiles::SaveData& save)
                                               "counter is " + std::to_string(map->saveCounter) + ", the save's " +
                                                   std::to_string(save.mapSaveCounter) + ")";
   auto listsInto = [&](Slot& slot, const gamefiles::SavedInterpreter& saved, const std::string& what) {
-    if (saved.lists.empty()) return;
+    // A parallel list not yet started is saved as one empty list: it starts afresh.
+    if (saved.lists.empty() || (saved.lists.size() == 1 && saved.lists[0].commands.size() == 0)) return;
     for (const gamefiles::SavedList& list : saved.lists) {
-      auto decoded = std::make_shared<gamefiles::CommandList>(
-          gamefiles::decodeCommandList(list.commands, gamefiles::Span{0, list.commands.size()}));
+      auto decoded = std::make_shared<gamefiles::CommandList>(list.commands);
       // Where the plugin is told its lines run: the event the save names, and its page whose
       // script is this copy; a common event's list is found by its script.
       int32_t eventId = list.eventId, pageId = 0;
@@ -360,14 +363,14 @@ std::vector<std::string> FrameScheduler::resume(const gamefiles::SaveData& save)
       if (eventId > 0 && map != nullptr) {
         if (const gamefiles::MapEvent* event = map->event(eventId)) {
           for (const gamefiles::EventPage& page : event->pages) {
-            if (map->bytes.compare(page.commands.offset, page.commands.length, list.commands) == 0) pageId = page.id;
+            if (map->bytes.compare(page.commands.offset, page.commands.length, list.bytes) == 0) pageId = page.id;
           }
         }
         name = "map event " + std::to_string(eventId) + (pageId ? ", page " + std::to_string(pageId) : "");
       } else {
         for (const gamefiles::CommonEvent& common : session_.database().commonEvents) {
           const auto& bytes = session_.database().bytes;
-          if (bytes.compare(common.commands.offset, common.commands.length, list.commands) == 0) {
+          if (bytes.compare(common.commands.offset, common.commands.length, list.bytes) == 0) {
             eventId = -common.id;
             name = "common event " + std::to_string(common.id);
             break;

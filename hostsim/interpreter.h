@@ -57,6 +57,9 @@ struct Outcomes {
   int32_t effectFrames = 30;
   int32_t sceneFrames = 1;
   int32_t transferFrames = 35;  // each of a transfer's two transitions (out, in): a fade
+  // Whether the foreground's wait stands still while another list's window holds it (as a
+  // reading of the engine has it) or counts down (as the runtime does).
+  bool windowPausesWait = false;
 };
 
 // What an executed line asks of the frames around it. A run of one list (run) ignores it; the

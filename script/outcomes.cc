@@ -43,6 +43,8 @@ void applyOutcome(std::string_view setting, Outcomes& outcomes) {
     outcomes.shop = oneOf(value, {"transaction", "none"}, key);
   } else if (key == "inn") {
     outcomes.inn = oneOf(value, {"stay", "leave"}, key);
+  } else if (key == "window-pauses-wait") {
+    outcomes.windowPausesWait = oneOf(value, {"false", "true"}, key) == 1;
   } else if (key == "message-frames" || key == "route-step-frames" || key == "effect-frames" || key == "scene-frames" ||
              key == "transfer-frames") {
     const int32_t n = parseInt32(value, "the number of frames");
@@ -56,7 +58,7 @@ void applyOutcome(std::string_view setting, Outcomes& outcomes) {
   } else {
     throw Failure{"unknown setting " + shown(key) +
                   " (choice, number, key, condition, battle, shop, inn, message-frames, route-step-frames, "
-                  "effect-frames, scene-frames, transfer-frames)"};
+                  "effect-frames, scene-frames, transfer-frames, window-pauses-wait)"};
   }
 }
 

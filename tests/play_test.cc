@@ -158,6 +158,14 @@ TEST_F(Play, ASaveResumesAParallelListAtItsLineWithItsWaitAndSaysWhatItResumed) 
   const SimRun edited = runSim("play --json --lines --frames 1 --save " + dir_ + "/Save02.lsd " + dir_);
   EXPECT_EQ(linesRun(edited.out), (std::vector<std::string>{"1:e4p1:1", "1:e4p1:2"}));
   EXPECT_TRUE(has(edited.out, "map event 4's parallel list: dropped, because the map file was saved again")) << edited.out;
+
+  // A saved script that does not decode: the save is refused, named with the place.
+  const std::string broken =
+      testgame::chunk(0x01, testgame::records({{1, testgame::chunk(0x02, std::string("\x81", 1))}})) + '\0';
+  testgame::writeFile(dir_ + "/Save03.lsd", testgame::saveFile({}, {}, 1, 0, 0, testgame::savedScripts(broken, {}, {})));
+  const SimRun bad = runSim("play --frames 1 --save " + dir_ + "/Save03.lsd " + dir_);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(has(bad.err, "Save03.lsd")) << bad.err;
 }
 
 TEST_F(Play, AWindowHoldsTheForegroundForMessageFramesAndAParallelListSevenFramesMore) {
@@ -170,6 +178,15 @@ TEST_F(Play, AWindowHoldsTheForegroundForMessageFramesAndAParallelListSevenFrame
   EXPECT_EQ(framesOf(lines, "c1", 2), (std::vector<int>{17}));
   EXPECT_EQ(framesOf(lines, "e2p1", 1), (std::vector<int>{10}));
   EXPECT_EQ(framesOf(lines, "e2p1", 2), (std::vector<int>{20}));
+
+  // A foreground waiting when a parallel list's window opens (frames 6 to 14): its wait counts
+  // down meanwhile, as on the runtime, or stands still, as a reading of the engine has it.
+  game_.commonEvents = {{1, "Herald", {wait(1), Line{10110, 0, "Hear ye", {}}, wait(100)}, 4}};
+  game_.maps = {{1, "Square", {{2, "Crier", 0, 0, {page({wait(2), op(2, 1, 1), Line{12320, 0, "", {}}}, 3)}}}}};
+  EXPECT_EQ(framesOf(linesRun(play("--frames 40 --assume message-frames=10").out), "e2p1", 2), (std::vector<int>{15}));
+  EXPECT_EQ(framesOf(linesRun(play("--frames 40 --assume message-frames=10 --assume window-pauses-wait=true").out),
+                     "e2p1", 2),
+            (std::vector<int>{22}));
 }
 
 TEST_F(Play, ThePlayerStartsAnEventAtAFrameWhenTheForegroundIsIdleThen) {
