@@ -178,7 +178,11 @@ TEST(GameFiles, EveryTruncationIsRefusedOrReadWithoutReadingPastTheEnd) {
   const testgame::Game game = smallGame();
   const std::string db = testgame::databaseFile(game), tree = testgame::mapTreeFile(game),
                     map = testgame::mapFile(game.maps[0]),
-                    save = testgame::saveFile({1, 0, 1}, {1, 2, 3}, 1);
+                    save = testgame::saveFile(
+                        {1, 0, 1}, {1, 2, 3}, 1, 0, 0,
+                        testgame::savedScripts(testgame::interpreterState({{game.maps[0].events[0].pages[0].lines, 1, 1}}, 2),
+                                               {{1, testgame::interpreterState({{{testgame::Line{11410, 0, "", {1}}}, 0, 1}})}},
+                                               {{1, testgame::interpreterState({})}}));
   for (size_t n = 0; n < map.size(); ++n) {
     // Lists that end with their closing 0 cannot be cut anywhere and still be whole. The copy
     // is exactly n bytes, so a read past it is caught by the sanitizers.
