@@ -112,8 +112,9 @@ FrameScheduler::Ran FrameScheduler::runSlot(Slot& slot, int64_t& budget, bool fo
         if (spinsReported_.insert(key).second) {
           report("spin", interpreter.position(), true, 0,
                  listName(at) + " ran " + std::to_string(kFrameBudget) +
-                     " lines in one frame without waiting: it runs its whole budget every frame (now at " +
-                     interpreter.whereNow() + "). A wait in its loop lets the frame go on.");
+                     " lines in one frame without waiting, the most the engine lets a list run in a frame; it "
+                     "goes on there next frame (now at " +
+                     interpreter.whereNow() + "). A wait in its loop lets it give the frame back.");
         }
       }
       return Ran::kYielded;  // it goes on at that line next frame
