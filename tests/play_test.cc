@@ -106,6 +106,36 @@ TEST_F(Play, WaitsTakeSixFramesATenthAndZeroTakesOne) {
   EXPECT_EQ(framesOf(lines, "c1", 4), (std::vector<int>{31}));
 }
 
+TEST_F(Play, LinesThatTakeFramesHoldTheForegroundAsLongAsTheyLast) {
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;  // run by an autorun from frame 1; then the line whose frame is looked at
+    const char* options;
+    int frame;
+  };
+  const Line route{11330, 0, "", {10005, 0, 0, 0, 1, 1, 1}};  // three steps
+  const Case cases[] = {
+      {"tint with its wait flag: 1 s", {Line{11030, 0, "", {100, 100, 100, 100, 10, 1}}}, "", 61},
+      {"tint without it", {Line{11030, 0, "", {100, 100, 100, 100, 10, 0}}}, "", 1},
+      {"shake with its wait flag: 0.5 s", {Line{11050, 0, "", {5, 5, 5, 1}}}, "", 31},
+      {"pan with its wait flag", {Line{11060, 0, "", {0, 0, 0, 0, 1}}}, "--assume effect-frames=12", 13},
+      {"wait for all movement: three steps, from the next frame", {route, Line{11340, 0, "", {}}},
+       "--assume route-step-frames=8", 26},
+      {"erase screen, a fade: everything stands still 35 frames", {Line{11010, 0, "", {0}}}, "", 36},
+      {"show screen, instant", {Line{11020, 0, "", {20}}}, "", 2},
+      {"a battle", {Line{10710, 0, "", {0, 1}}}, "--assume scene-frames=5", 6},
+      {"key input with its wait flag and a key", {Line{11610, 0, "", {4, 1}}}, "--assume key=3", 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<Line> lines = c.lines;
+    lines.push_back(op(1, 0, 1));
+    lines.push_back(Line{12320, 0, "", {}});
+    game_.maps = {{1, "Stage", {{1, "Show", 0, 0, {page(lines, 3)}}}}};
+    const std::vector<std::string> run = linesRun(play(std::string("--frames 80 ") + c.options).out);
+    EXPECT_EQ(framesOf(run, "e1p1", static_cast<int>(c.lines.size()) + 1), (std::vector<int>{c.frame})) << c.what;
+  }
+}
+
 TEST_F(Play, APageChangeDropsTheRunningParallelListAtOnceAndTheNewPageStartsAtTheEventsNextUpdate) {
   game_.maps = {{1, "Field", {{5, "Switcher", 0, 0, {page({setSwitch(1, true), op(2, 0, 1)}, 4),
                                                       page({op(3, 1, 1)}, 4, 1)}}}}};
