@@ -2,7 +2,8 @@
 # vesk-sim play of a generated busy map (100 parallel map events, 20 parallel common events that
 # wait): simulated frames per second of wall time and peak memory, the median of RUNS runs of the
 # whole process through the plugin. HELD "held": an autorun holds the foreground all along, so
-# every frame's whole state is kept and compared (a stall is found).
+# every frame's whole state is kept and compared (a stall is found); "busy": every list waits one
+# frame only, so that 60 writes a frame reach the page refresh.
 # Usage: bench/game_play.sh VESK_SIM MAKE_GAME [FRAMES] [RUNS] [HELD]
 set -euo pipefail
 sim=$1
@@ -10,6 +11,11 @@ make_game=$2
 frames=${3:-216000}
 runs=${4:-5}
 held=${5:-}
+case "$held" in
+  held) label=", foreground held" ;;
+  busy) label=", every list writing every other frame" ;;
+  *) label="" ;;
+esac
 game=$(mktemp -d)
 trap 'rm -rf "$game" "$game".*' EXIT
 "$make_game" "$game" play $held > /dev/null
@@ -21,5 +27,5 @@ for ((i = 0; i < runs; i++)); do
 done
 grep -q "\"frames\":$frames" "$game.out" || { echo "the play did not run $frames frames" >&2; exit 1; }
 secs=$(median < "$game.secs")
-printf '  play of %s frames%s: %s s, %s frames per second (goal: at least 20000), peak %s KiB\n' "$frames" "${held:+, foreground held}" "$secs" \
+printf '  play of %s frames%s: %s s, %s frames per second (goal: at least 20000), peak %s KiB\n' "$frames" "$label" "$secs" \
   "$(awk -v f="$frames" -v s="$secs" 'BEGIN { printf "%.0f", f / s }')" "$(median < "$game.rss")"

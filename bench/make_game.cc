@@ -4,7 +4,7 @@
 // and variable operations among them, and one misspelt plugin comment per map for lint to find
 // (none with "clean": a game lint finds nothing in).
 //   make_game DIR [MAPS] [LINES] [clean]
-//   make_game DIR play [held]  (a game to play frame by frame: see writePlayGame)
+//   make_game DIR play [held|busy]  (a game to play frame by frame: see writePlayGame)
 //   make_game DIR frozen   (a small game whose intro freezes it: see writeFrozenGame)
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +56,8 @@ std::vector<Line> script(int count, int seed) {
 // A game to play frame by frame: one map with 100 parallel events and 20 parallel common
 // events, each counting in a variable of its own and waiting between 0.1 and 1 second. `held`:
 // an autorun also holds the foreground for ever, so that every frame's state is kept and compared.
-int writePlayGame(const std::string& dir, bool held) {
+// `everyFrame`: each waits one frame only, so that 120 writes make the pages refresh every frame.
+int writePlayGame(const std::string& dir, bool held, bool everyFrame) {
   vesk::testgame::Game game;
   game.switchCount = 10;
   game.variableCount = 200;
@@ -68,12 +69,14 @@ int writePlayGame(const std::string& dir, bool held) {
                              Line{22011, 0, "", {}},
                              Line{11410, 0, "", {tenths, 0}}};
   };
-  for (int c = 1; c <= 20; ++c) game.commonEvents.push_back({c, "Clock " + std::to_string(c), counting(c, 1 + c % 10), 4});
+  for (int c = 1; c <= 20; ++c) {
+    game.commonEvents.push_back({c, "Clock " + std::to_string(c), counting(c, everyFrame ? 0 : 1 + c % 10), 4});
+  }
   vesk::testgame::Map map{1, "Busy town", {}, 0};
   for (int e = 1; e <= 100; ++e) {
     vesk::testgame::Page page;
     page.trigger = 4;
-    page.lines = counting(20 + e, 1 + e % 10);
+    page.lines = counting(20 + e, everyFrame ? 0 : 1 + e % 10);
     map.events.push_back({e, "Walker " + std::to_string(e), e % 20, e / 20, {page}});
   }
   if (held) {
@@ -118,7 +121,10 @@ int main(int argc, char** argv) {
   const int maps = argc > 2 ? std::atoi(argv[2]) : 500;
   const int lines = argc > 3 ? std::atoi(argv[3]) : 40;
   const bool clean = argc > 4 && std::string(argv[4]) == "clean";
-  if (argc > 2 && std::string(argv[2]) == "play") return writePlayGame(dir, argc > 3 && std::string(argv[3]) == "held");
+  if (argc > 2 && std::string(argv[2]) == "play") {
+    const std::string how = argc > 3 ? argv[3] : "";
+    return writePlayGame(dir, how == "held", how == "busy");
+  }
   if (argc > 2 && std::string(argv[2]) == "frozen") return writeFrozenGame(dir);
   vesk::testgame::Game game;
   for (int i = 1; i <= 50; ++i) game.heroes.push_back("Hero " + std::to_string(i));

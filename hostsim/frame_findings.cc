@@ -98,6 +98,7 @@ std::string FrameScheduler::holdingConditions(const LinePosition& origin, std::v
 
 std::string FrameScheduler::snapshot() const {
   std::string state;
+  state.reserve(snapshotBytes_);  // states of one game keep their size: one allocation
   auto put = [&state](const auto& value) { state.append(reinterpret_cast<const char*>(&value), sizeof value); };
   game_.switches.appendState(state);
   game_.variables.appendState(state);
@@ -121,6 +122,7 @@ std::string FrameScheduler::snapshot() const {
   }
   put(windowLeft_);
   put(routesLeft_);
+  snapshotBytes_ = state.size();
   return state;
 }
 

@@ -36,6 +36,8 @@ FrameScheduler::FrameScheduler(GameSession& session, StandInGame& game, EngineCo
 FrameScheduler::~FrameScheduler() {
   game_.switches.setWriteLog(nullptr);
   game_.variables.setWriteLog(nullptr);
+  game_.switches.setWatched(nullptr);
+  game_.variables.setWatched(nullptr);
 }
 
 void FrameScheduler::loadEvents() {
@@ -50,10 +52,32 @@ void FrameScheduler::loadEvents() {
   }
   events_.clear();
   const gamefiles::MapUnit* map = session_.currentMap();
-  if (map == nullptr) return;
+  if (map == nullptr) {
+    conditionSwitches_.clear();
+    conditionVariables_.clear();
+    return;
+  }
   events_.resize(map->events.size());
   for (size_t i = 0; i < map->events.size(); ++i) events_[i].event = &map->events[i];
   std::sort(events_.begin(), events_.end(), [](const EventState& a, const EventState& b) { return a.event->id < b.event->id; });
+  conditionSwitches_.clear();
+  conditionVariables_.clear();
+  auto mark = [](std::vector<uint8_t>& ids, int32_t id) {
+    if (id < 1 || id > kMaxGrowableId) return;  // no write reaches it
+    if (static_cast<size_t>(id) >= ids.size()) ids.resize(static_cast<size_t>(id) + 1);
+    ids[static_cast<size_t>(id)] = 1;
+  };
+  using Flag = gamefiles::PageConditions;
+  for (const gamefiles::MapEvent& event : map->events) {
+    for (const gamefiles::EventPage& page : event.pages) {
+      const gamefiles::PageConditions& c = page.conditions;
+      if (c.flags & Flag::kSwitchA) mark(conditionSwitches_, c.switchA);
+      if (c.flags & Flag::kSwitchB) mark(conditionSwitches_, c.switchB);
+      if (c.flags & Flag::kVariable) mark(conditionVariables_, c.variable);
+    }
+  }
+  game_.switches.setWatched(&conditionSwitches_);
+  game_.variables.setWatched(&conditionVariables_);
   seenWrites_ = ~uint64_t{0};  // a map load makes a refresh pending
 }
 

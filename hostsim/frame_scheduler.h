@@ -130,6 +130,9 @@ class FrameScheduler {
   std::vector<CommonState> commons_;  // the parallel and autorun common events, by rising ID
   std::vector<EventState> events_;    // the current map's events, by rising ID
   uint64_t seenWrites_ = 0;
+  // The switches and variables the map's page conditions read: only their writes can change a
+  // page, so only they make a refresh pending.
+  std::vector<uint8_t> conditionSwitches_, conditionVariables_;
 
   int64_t frame_ = 0, played_ = 0;
   int32_t windowLeft_ = 0;               // frames the open message window stays open
@@ -151,6 +154,7 @@ class FrameScheduler {
   bool busy_ = false;                // the player could not act in the frame being run
   bool lastBusy_ = false;
   FreezeWatch freezes_;
+  mutable size_t snapshotBytes_ = 0;
   int64_t stallStreak_ = 0;
   bool stallReported_ = false;
   std::unordered_set<int32_t> writtenSwitches_, writtenVariables_;

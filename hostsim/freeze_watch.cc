@@ -1,6 +1,8 @@
 // Snapshots of recent frames, and the match that proves a cycle.
 #include "hostsim/freeze_watch.h"
 
+#include <cstring>
+
 namespace vesk {
 
 namespace {
@@ -10,8 +12,8 @@ uint64_t hashOf(const std::string& bytes) {
   uint64_t hash = 0xcbf29ce484222325ull;
   size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t word = 0;
-    for (size_t b = 0; b < 8; ++b) word |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i + b])) << (8 * b);
+    uint64_t word;  // the host's byte order: hashes are only compared within one process
+    std::memcpy(&word, bytes.data() + i, sizeof word);
     hash = (hash ^ word) * 0x100000001b3ull;
   }
   for (; i < bytes.size(); ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ull;

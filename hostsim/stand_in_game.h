@@ -40,8 +40,10 @@ class GameList {
   int32_t length() const { return length_; }
 
   // Every write counts, whether it changed the value or not (the engine refreshes pages on
-  // writes, not on changes); with a log set, each written ID goes into it too.
+  // writes, not on changes); with `watched` set, only writes to the IDs it marks (index = ID).
+  // With a log set, each written ID goes into it too.
   uint64_t writes() const { return writes_; }
+  void setWatched(const std::vector<uint8_t>* watched) { watched_ = watched; }
   void setWriteLog(std::unordered_set<int32_t>* log) { log_ = log; }
 
   // The values as bytes, for comparing whole game states.
@@ -66,6 +68,7 @@ class GameList {
 
   int32_t length_ = 0;
   uint64_t writes_ = 0;
+  const std::vector<uint8_t>* watched_ = nullptr;
   std::unordered_set<int32_t>* log_ = nullptr;
   std::vector<Value> dense_;
   std::unordered_map<int32_t, Value> sparse_;
@@ -98,7 +101,9 @@ class StandInGame final : public HostGame {
 template <typename Value>
 void GameList<Value>::write(int32_t id, Value value) {
   if (id < 1 || id > kMaxGrowableId) return;
-  ++writes_;
+  if (watched_ == nullptr || (static_cast<size_t>(id) < watched_->size() && (*watched_)[static_cast<size_t>(id)] != 0)) {
+    ++writes_;
+  }
   if (log_ != nullptr) log_->insert(id);
   if (id <= kDenseLimit) {
     if (id > static_cast<int32_t>(dense_.size())) {
