@@ -222,6 +222,15 @@ TEST(Interpreter, OperationsCommentsAndUnmodelledLinesAsTheEngineHasThem) {
                                          "else path (condition=false)");
 }
 
+TEST(Interpreter, GameOverReturnToTitleAndExitGameEndTheRunAtTheirLine) {
+  for (const int32_t code : {12420, 12510, 5002}) {
+    Played played;
+    play(played, {op(1, 0, 1), line(code, 0), op(2, 0, 1)});
+    EXPECT_EQ(played.trace, "-1:0:0:10220 -1:0:1:" + std::to_string(code)) << code;  // no end-of-list line
+    EXPECT_EQ(played.game.variables.peek(2), 0) << code;
+  }
+}
+
 TEST(Interpreter, ARunStopsAtItsLineLimitNamingTheLoopAndMapEventsRunTheirActivePage) {
   Played endless;
   play(endless, {op(1, 0, 0), line(12210, 0), line(11610, 1, {1}), line(10, 1), line(22210, 0)}, {}, {}, 0, {}, 500);
