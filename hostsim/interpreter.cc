@@ -73,13 +73,17 @@ struct Interpreter::Frame {
   std::shared_ptr<const CommandList> list;
   int32_t eventId = 0, pageId = 0;
   int32_t thisEvent = 0;  // the map event "this event" names; 0 in a common event
+  int32_t mapId = 0;      // the map a map event's list came from
+  bool leftMap = false;   // the party has left that map since
   std::string name;       // "common event 3", "map event 5, page 2"
   size_t index = 0;
   size_t elseEntered = kNone;  // a 22010 reached by a false branch opens its else part
   size_t loopStart = kNone;    // where the last backward jump went: the loop the run is in
   std::vector<std::pair<int32_t, int32_t>> picks;  // (indent, chosen option or handler code)
 
-  LinePosition at(size_t line) const { return LinePosition{eventId, pageId, static_cast<int32_t>(line)}; }
+  LinePosition at(size_t line) const {
+    return LinePosition{eventId, pageId, static_cast<int32_t>(line), eventId > 0 ? mapId : 0, leftMap};
+  }
   void pick(int32_t indent, int32_t chosen) {
     for (auto& p : picks) {
       if (p.first == indent) {
@@ -195,6 +199,7 @@ Interpreter::Frame Interpreter::mapEventFrame(int32_t eventId, int32_t page) {
   frame.eventId = eventId;
   frame.pageId = page;
   frame.thisEvent = eventId;
+  frame.mapId = session_.currentMapId();
   frame.name = "map event " + std::to_string(eventId) + ", page " + std::to_string(page);
   return frame;
 }
@@ -214,6 +219,7 @@ void Interpreter::resumeList(std::shared_ptr<const CommandList> list, int32_t ev
   frame.eventId = eventId;
   frame.pageId = pageId;
   frame.thisEvent = thisEvent;
+  frame.mapId = session_.currentMapId();
   frame.index = std::min(index, frame.list->size());
   frame.name = name;
   stack_.push_back(std::move(frame));
@@ -241,7 +247,10 @@ std::string Interpreter::whereNow() const {
 }
 
 void Interpreter::leaveMap() {
-  for (Frame& frame : stack_) frame.thisEvent = 0;
+  for (Frame& frame : stack_) {
+    frame.thisEvent = 0;
+    frame.leftMap = frame.eventId > 0;
+  }
   for (auto it = scripts_.begin(); it != scripts_.end();) it = it->first.first > 0 ? scripts_.erase(it) : std::next(it);
 }
 
@@ -253,6 +262,7 @@ void Interpreter::appendState(std::string& out) const {
     put(frame.eventId);
     put(frame.pageId);
     put(frame.thisEvent);
+    put(frame.leftMap);
     put(frame.index);
     put(frame.elseEntered);
     put(frame.picks.size());
@@ -379,6 +389,7 @@ void Interpreter::call(size_t line) {
     callee.eventId = eventId;
     callee.pageId = page;
     callee.thisEvent = eventId;
+    callee.mapId = session_.currentMapId();
     callee.name = "map event " + std::to_string(eventId) + ", page " + std::to_string(page);
   } else {
     caller.index = line + 1;

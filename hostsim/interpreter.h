@@ -19,9 +19,13 @@
 namespace vesk {
 
 // A line's position as the plugin interface reports it: a map event's ID and page, or a common
-// event's number negated and page 0; the line counts from 0.
+// event's number negated and page 0; the line counts from 0. A map event's list also says the
+// map it came from, and whether the party has left that map since (the engine then passes
+// event ID 0 for its lines).
 struct LinePosition {
   int32_t eventId = 0, pageId = 0, lineId = 0;
+  int32_t mapId = 0;
+  bool leftMap = false;
 };
 
 // What the interpreter asks of the process around it.

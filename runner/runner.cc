@@ -42,7 +42,7 @@ void Runner::eventCommand(const ScriptLineRecord& line, const LinePosition& at) 
   traceShown_ = false;
   if (plugin_ == nullptr) return;
   int32_t next = at.lineId + 1;
-  plugin_->onEventCommand(&line, nullptr, at.eventId, at.pageId, at.lineId, &next);
+  plugin_->onEventCommand(&line, nullptr, at.leftMap ? 0 : at.eventId, at.pageId, at.lineId, &next);
 }
 
 void Runner::playComment(const std::string& text, int32_t lines, const LinePosition& at) {
@@ -61,7 +61,8 @@ void Runner::playComment(const std::string& text, int32_t lines, const LinePosit
   int32_t next = at.lineId + lines;
   pendingAssertion_ = assertion ? &*assertion : nullptr;
   const bool result =
-      plugin_->onComment(text.c_str(), asPluginRecord(record_), nullptr, nullptr, at.eventId, at.pageId, at.lineId, &next);
+      plugin_->onComment(text.c_str(), asPluginRecord(record_), nullptr, nullptr, at.leftMap ? 0 : at.eventId, at.pageId,
+                         at.lineId, &next);
   pendingAssertion_ = nullptr;
   if (output_) output_->comment(where_, codepage_.toUtf8(parsed.name), result);
   if (!assertion) return;
@@ -93,7 +94,10 @@ void Runner::noteStored() {
 }
 
 const GamePlace& Runner::placeOf(const LinePosition& at) {
-  GamePlace& place = places_[{at.eventId, at.pageId}];
+  // A map event's list may outlive its map (the foreground's, across a transfer): its place stays
+  // on the map it came from.
+  const int32_t mapId = at.eventId <= 0 ? 0 : at.mapId != 0 ? at.mapId : session_->currentMapId();
+  GamePlace& place = places_[{mapId, at.eventId, at.pageId}];
   if (place.common || place.map != 0) {
     place.line = at.lineId + 1;
     return place;
@@ -105,11 +109,11 @@ const GamePlace& Runner::placeOf(const LinePosition& at) {
       place.commonEventName = codepage_.toUtf8(common->name);
     }
   } else {
-    place.map = session_->currentMapId();
+    place.map = mapId;
     if (const auto* entry = session_->mapTree().entry(place.map)) place.mapName = codepage_.toUtf8(entry->name);
     place.event = at.eventId;
     place.page = at.pageId;
-    if (const auto* map = session_->currentMap()) {
+    if (const auto* map = mapId == session_->currentMapId() ? session_->currentMap() : nullptr) {
       if (const auto* event = map->event(at.eventId)) {
         place.eventName = codepage_.toUtf8(event->name);
         place.x = event->x;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 #include <string>
 #include <utility>
@@ -130,7 +131,7 @@ class Runner final : public InterpreterHost {
   SlotHistory history_;
   int32_t eventId_ = 0, pageId_ = 0, lineId_ = 0;  // where the script's own lines run
   Where where_;                                    // what brought the current box
-  std::map<std::pair<int32_t, int32_t>, GamePlace> places_;
+  std::map<std::tuple<int32_t, int32_t, int32_t>, GamePlace> places_;  // by map (0: common), event, page
   bool traceShown_ = false;  // the current line brought a trace box
   std::optional<TracePrediction> prediction_;
   const AssertionRecord* pendingAssertion_ = nullptr;  // vesk-sim's view of the comment the plugin is given

@@ -156,7 +156,9 @@ TEST_F(Play, AnAutorunSwitchedOnByALowerParallelEventStartsThatFrameAndByTheFore
 
 TEST_F(Play, TransferFromTheForegroundCarriesItsListToTheNewMapAfterFadesAndThePreUpdatePass) {
   game_.maps = {{1, "Town", {{1, "Town clock", 0, 0, {page({op(1, 1, 1)}, 4)}},
-                             {2, "Gate", 0, 0, {page({Line{10810, 0, "", {2, 3, 4, 0}}, op(2, 0, 7), Line{12320, 0, "", {}}}, 3)}}}},
+                             {2, "Gate", 0, 0, {page({Line{12410, 0, "@activate_script_debugging", {}},
+                                                      Line{10810, 0, "", {2, 3, 4, 0}}, op(2, 0, 7),
+                                                      Line{12320, 0, "", {}}}, 3)}}}},
                 {2, "Forest", {{1, "Forest clock", 0, 0, {page({op(3, 1, 1)}, 4)}}}}};
   const SimRun run = play("--frames 75");
   const std::vector<std::string> lines = linesRun(run.out);
@@ -164,8 +166,15 @@ TEST_F(Play, TransferFromTheForegroundCarriesItsListToTheNewMapAfterFadesAndTheP
   // out; the forest's pre-update pass runs at frame 36; 35 frames fade in; the gate's list goes
   // on at frame 71 in a pass of the foreground alone; frame 72 is the forest's first.
   EXPECT_EQ(framesOf(lines, "e1p1", 1), (std::vector<int>{0, 1, 36, 72, 73, 74, 75}));
-  EXPECT_EQ(framesOf(lines, "e2p1", 2), (std::vector<int>{71}));
+  EXPECT_EQ(framesOf(lines, "e2p1", 3), (std::vector<int>{71}));
   EXPECT_TRUE(has(run.out, R"("variables":{"1":2,"2":7,"3":5},"frames":75,"map":2})")) << run.out;
+  // The gate's lines stay placed on the town; the engine passes them on with event ID 0.
+  EXPECT_TRUE(has(run.out, R"({"type":"line","frame":71,"map":1,"event":2,"page":1,"line":3,"code":10220})")) << run.out;
+  const size_t box = run.out.find(R"({"type":"box","frame":71,)");
+  ASSERT_NE(box, std::string::npos) << run.out;
+  const std::string boxRecord = run.out.substr(box, run.out.find('\n', box) - box);
+  EXPECT_TRUE(has(boxRecord, R"("map":1,"map_name":"Town","event":2,)")) << boxRecord;
+  EXPECT_TRUE(has(boxRecord, R"("text":"Common EventID: 0)")) << boxRecord;
 }
 
 TEST_F(Play, ASaveResumesAParallelListAtItsLineWithItsWaitAndSaysWhatItResumed) {
