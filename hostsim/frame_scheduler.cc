@@ -206,15 +206,18 @@ FrameScheduler::Ran FrameScheduler::runSlot(Slot& slot, int64_t& budget, bool fo
 
 // While idle, the foreground takes the lowest-ID autorun common event whose switch holds and
 // the lowest-ID flagged map event; the map event, pushed last, runs first.
-bool FrameScheduler::startForeground() {
-  Interpreter& fg = *foreground_->interpreter;
-  const CommonState* common = nullptr;
+const FrameScheduler::CommonState* FrameScheduler::readyAutorun() const {
   for (const CommonState& c : commons_) {
     if (c.common->trigger != kAutorun) continue;
     if (c.common->switchCondition && game_.switches.peek(c.common->conditionSwitch) == 0) continue;
-    common = &c;
-    break;
+    return &c;
   }
+  return nullptr;
+}
+
+bool FrameScheduler::startForeground() {
+  Interpreter& fg = *foreground_->interpreter;
+  const CommonState* common = readyAutorun();
   EventState* event = nullptr;
   for (EventState& e : events_) {
     if (e.flagged && !e.erased) {
@@ -308,12 +311,7 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
   if (routesLeft_ > 0) --routesLeft_;
   bool anyFlagged = false;
   for (const EventState& e : events_) anyFlagged = anyFlagged || (e.flagged && !e.erased);
-  bool autorunCommon = false;
-  for (const CommonState& c : commons_) {
-    autorunCommon = autorunCommon || (c.common->trigger == kAutorun && (!c.common->switchCondition ||
-                                                                        game_.switches.peek(c.common->conditionSwitch) != 0));
-  }
-  busy_ = !foreground_->interpreter->idle() || windowLeft_ > 0 || anyFlagged || autorunCommon;
+  busy_ = !foreground_->interpreter->idle() || windowLeft_ > 0 || anyFlagged || readyAutorun() != nullptr;
   if (!busy_ && !foregroundOnly) {
     takeRequests();
     for (EventState& e : events_) {
@@ -379,12 +377,13 @@ std::vector<std::string> FrameScheduler::resume(const gamefiles::SaveData& save)
   auto listsInto = [&](Slot& slot, const gamefiles::SavedInterpreter& saved, const std::string& what) {
     // A parallel list not yet started is saved as one empty list: it starts afresh.
     if (saved.lists.empty() || (saved.lists.size() == 1 && saved.lists[0].commands.size() == 0)) return;
+    std::string name;
     for (const gamefiles::SavedList& list : saved.lists) {
       auto decoded = std::make_shared<gamefiles::CommandList>(list.commands);
       // Where the plugin is told its lines run: the event the save names, and its page whose
       // script is this copy; a common event's list is found by its script.
       int32_t eventId = list.eventId, pageId = 0;
-      std::string name = what;
+      name = what;
       if (eventId > 0 && map != nullptr) {
         if (const gamefiles::MapEvent* event = map->event(eventId)) {
           for (const gamefiles::EventPage& page : event->pages) {
@@ -407,7 +406,7 @@ std::vector<std::string> FrameScheduler::resume(const gamefiles::SaveData& save)
     }
     slot.wait = std::max(0, saved.waitFrames);
     said.push_back(what + ": resumed at line " + std::to_string(saved.lists.back().index + 1) + " of " +
-                   slot.interpreter->whereNow().substr(0, slot.interpreter->whereNow().find(',')) +
+                   name +
                    (saved.lists.size() > 1 ? " (" + std::to_string(saved.lists.size()) + " lists called)" : "") +
                    (saved.waitFrames > 0 ? ", " + std::to_string(saved.waitFrames) + " frames of its wait left" : "") +
                    (saved.messageShown ? ", its message taken as closed" : ""));

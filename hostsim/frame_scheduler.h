@@ -106,6 +106,8 @@ class FrameScheduler {
   void loadEvents();
   void takeRequests();
   bool startForeground();
+  // The lowest-ID autorun common event whose switch holds now, if any.
+  const CommonState* readyAutorun() const;
   void transfer();
   void erase(int32_t eventId, bool fromParallel);
   std::string snapshot() const;

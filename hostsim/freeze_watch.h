@@ -25,7 +25,6 @@ class FreezeWatch {
   std::optional<int64_t> see(int64_t frame, std::string state);
   // A frame in which the player could act: no earlier state can start a cycle now.
   void reset();
-  size_t keptBytes() const { return bytes_; }
 
  private:
   struct Kept {

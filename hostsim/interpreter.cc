@@ -227,8 +227,6 @@ void Interpreter::resumeList(std::shared_ptr<const CommandList> list, int32_t ev
 
 bool Interpreter::idle() const { return stack_.empty(); }
 
-void Interpreter::clear() { stack_.clear(); }
-
 int32_t Interpreter::nextCode() const {
   const Frame& frame = stack_.back();
   return frame.index < frame.list->size() ? frame.list->code(frame.index) : 0;
@@ -282,6 +280,9 @@ LineEffect Interpreter::lineEffect(const Frame& frame, size_t line) {
     effect.frames = frames;
   };
   switch (list.code(line)) {
+    case kMessage: case kShowChoices: case kInputNumber:  // a message takes the choices that follow it
+      effect.kind = LineEffect::kMessage;
+      break;
     case 11410:  // wait: p1 set waits for the action key, which only a key setting presses
       if (p(1) != 0) {
         wait(outcomes_.key != 0 ? 1 : LineEffect::kForever);
@@ -522,26 +523,13 @@ LineEffect Interpreter::step() {
             ++next;
           }
         }
-        frame.index = next;
-        LineEffect window;
-        window.kind = LineEffect::kMessage;
-        return window;
+        break;
       }
-      case kShowChoices:
-      case kInputNumber: {
-        if (code == kShowChoices) {
-          choose(frame, line);
-        } else {
-          inputNumber(frame, line);
-        }
-        frame.index = next;
-        LineEffect window;
-        window.kind = LineEffect::kMessage;
-        return window;
-      }
+      case kShowChoices: choose(frame, line); break;
       case kChoiceOption:
         if (p(0) != frame.picked(indent)) next = skipTo(list, line + 1, indent, {kChoiceOption, kChoicesEnd});
         break;
+      case kInputNumber: inputNumber(frame, line); break;
       case kKeyInput:
         game_.variables.write(p(0), outcomes_.key);
         assume(frame, line, "Key Input waits for the player: it stores " + std::to_string(outcomes_.key) +

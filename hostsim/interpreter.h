@@ -141,7 +141,6 @@ class Interpreter {
   LinePosition origin() const;
   // "map event 5, page 2, line 4, in the loop that goes back to line 2"
   std::string whereNow() const;
-  void clear();
   // The map is left: "this event" names no event any more, and the map's scripts are read anew.
   void leaveMap();
   // Everything that decides what the interpreter does next, as bytes: equal bytes, equal futures.

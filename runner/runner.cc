@@ -250,10 +250,16 @@ void Runner::play(int32_t frames) {
     result_.plays = true;
     return;
   }
-  if (!scheduler_) {
+  const bool starting = !scheduler_;
+  if (starting) {
     scheduler_ = std::make_unique<FrameScheduler>(*session_, game_, *engine_, *this, gameOptions_.outcomes,
                                                   gameOptions_.scheduler);
-    try {
+    for (const PlayRequest& request : gameOptions_.requests) scheduler_->request(request);
+  }
+  for (const PlayRequest& request : requests_) scheduler_->request(request);
+  requests_.clear();
+  try {
+    if (starting) {
       if (const gamefiles::SaveData* save = session_->save()) {
         for (const std::string& said : scheduler_->resume(*save)) {
           if (output_) output_->note("from the save, " + codepage_.toUtf8(said));
@@ -261,17 +267,8 @@ void Runner::play(int32_t frames) {
       } else {
         scheduler_->startNewGame();
       }
-    } catch (const InterpreterStop& stop) {
-      result_.stopped = stop.what();
-    } catch (const gamefiles::GameFileError& e) {
-      result_.stopped = e.what();
     }
-    for (const PlayRequest& request : gameOptions_.requests) scheduler_->request(request);
-  }
-  for (const PlayRequest& request : requests_) scheduler_->request(request);
-  requests_.clear();
-  try {
-    if (result_.stopped.empty()) scheduler_->play(frames);
+    scheduler_->play(frames);
   } catch (const InterpreterStop& stop) {
     result_.stopped = "at frame " + std::to_string(scheduler_->frame()) + ", " + stop.what();
   } catch (const gamefiles::GameFileError& e) {
@@ -374,7 +371,6 @@ RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings)
       if (scheduler_) totals = PlayTotals{scheduler_->framesPlayed(), session_->currentMapId()};
       output_->state(on, values, scheduler_ ? &totals : nullptr);
     }
-
     std::vector<int> lines;
     for (const FailedAssertion& f : result_.failed) lines.push_back(f.place ? f.place->line : f.line);
     output_->summary(result_.boxes, result_.failedAssertions, lines);
