@@ -105,6 +105,8 @@ SaveData parseSaveData(const std::string& path, std::string_view bytes) {
             event.id = eventId;
             forEachChunk(record, true, [&](uint32_t field, ByteReader& v) {
               if (field == 0x01) event.active = boolValue(v);
+              if (field == 0x0C) event.x = intValue(v), event.placed = true;
+              if (field == 0x0D) event.y = intValue(v), event.placed = true;
               if (field == 0x6C) event.parallel = readInterpreter(bytes, v);
             });
             save.events.push_back(std::move(event));
@@ -112,7 +114,9 @@ SaveData parseSaveData(const std::string& path, std::string_view bytes) {
         });
       } else if (id == kInventory) {
         forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
+          if (chunk == 0x01 || chunk == 0x02) save.partyKnown = true;
           if (chunk == 0x02) save.party = rawArray<int32_t>(value, 2, "the party");
+          if (chunk == 0x15) save.money = intValue(value);
           if (chunk == 0x0C) itemIds = rawArray<int32_t>(value, 2, "the item IDs");
           if (chunk == 0x0D) itemCounts = rawArray<int32_t>(value, 1, "the item counts");
         });

@@ -35,6 +35,8 @@ struct SavedInterpreter {
 struct SavedEvent {
   int32_t id = 0;
   bool active = true;  // false: erased
+  bool placed = false;  // the save holds where it stands
+  int32_t x = 0, y = 0;
   SavedInterpreter parallel;
 };
 
@@ -44,6 +46,8 @@ struct SaveData {
   std::vector<int32_t> variables;
   int32_t map = 0, x = 0, y = 0;
   std::vector<int32_t> party;  // hero IDs
+  bool partyKnown = false;     // the save holds the party's members (an empty party too)
+  int32_t money = 0;
   std::vector<HeldItem> items;
   // The running scripts: the foreground interpreter, each common event's (by its ID) and each
   // map event's state on the saved map; the editor's save counters they were saved against.

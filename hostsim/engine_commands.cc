@@ -46,9 +46,77 @@ void EngineCommands::execute(int32_t code, const std::vector<int32_t>& parameter
   execute(code, parameters.data(), parameters.size());
 }
 
-void EngineCommands::execute(int32_t code, const int32_t* parameters, size_t count) {
+void EngineCommands::execute(int32_t code, const int32_t* parameters, size_t count, int32_t thisEvent) {
   if (code == kSwitchOperationCode) switchOperation(parameters, count);
-  if (code == kVariableOperationCode) variableOperation(parameters, count);
+  if (code == kVariableOperationCode) variableOperation(parameters, count, thisEvent);
+  if (code == 10310 || code == 10320 || code == 10330 || code == 10860) partyOperation(code, parameters, count, thisEvent);
+}
+
+void EngineCommands::partyOperation(int32_t code, const int32_t* p, size_t n, int32_t thisEvent) {
+  PartyState& party = game_.party;
+  // p0 0 adds, 1 takes away; an amount is a constant or a variable's value (c/v).
+  auto amount = [&](size_t kind, size_t value) {
+    return at(p, n, kind) == 0 ? at(p, n, value) : game_.variables.peek(at(p, n, value));
+  };
+  const bool add = at(p, n, 0) == 0;
+  switch (code) {
+    case 10310: {  // money: 0 to 999,999 in the engine
+      const int64_t money = int64_t{party.money} + (add ? 1 : -1) * int64_t{amount(1, 2)};
+      party.money = static_cast<int32_t>(std::clamp<int64_t>(money, 0, 999'999));
+      break;
+    }
+    case 10320: {  // items: p1 0 Item[p2], 1 the item Variable[p2] names; p3 c/v p4 the count
+      const int32_t item = at(p, n, 1) == 0 ? at(p, n, 2) : game_.variables.peek(at(p, n, 2));
+      if (item < 1) break;
+      const int64_t count = int64_t{party.held(item)} + (add ? 1 : -1) * int64_t{amount(3, 4)};
+      const int32_t held = static_cast<int32_t>(std::clamp<int64_t>(count, 0, 99));
+      if (held == 0) {
+        party.items.erase(item);
+      } else if (party.items.size() < 100'000 || party.items.count(item)) {
+        party.items[item] = held;
+      }
+      ++party.writes;
+      break;
+    }
+    case 10330: {  // members: p1 c/v p2 the hero
+      if (!party.membersKnown) break;  // whom a new game starts with is not known: nothing to change
+      const int32_t hero = amount(1, 2);
+      const bool in = party.inParty(hero);
+      if (add && !in && hero > 0 && party.members.size() < 4) party.members.push_back(hero);
+      if (!add && in) party.members.erase(std::find(party.members.begin(), party.members.end(), hero));
+      ++party.writes;
+      break;
+    }
+    case 10860: {  // an event's place: p0 the event, p1 0 constants, 1 from Variable[p2], [p3]
+      const int32_t event = at(p, n, 0) == 10005 ? thisEvent : at(p, n, 0);
+      auto found = party.events.find(event);
+      if (found == party.events.end()) break;
+      found->second = at(p, n, 1) == 0 ? std::make_pair(at(p, n, 2), at(p, n, 3))
+                                       : std::make_pair(game_.variables.peek(at(p, n, 2)), game_.variables.peek(at(p, n, 3)));
+      break;
+    }
+    default: break;
+  }
+}
+
+int32_t EngineCommands::known(int32_t kind, int32_t p5, int32_t p6, int32_t thisEvent) const {
+  const PartyState& party = game_.party;
+  switch (kind) {
+    case 4: return p6 == 0 ? party.held(p5) : 0;  // held; what is equipped is not known
+    case 6: {  // a character's map, X, Y
+      if (p6 < 0 || p6 > 2) return 0;
+      if (p5 == 10001) return p6 == 0 ? party.map : p6 == 1 ? party.x : party.y;
+      const int32_t event = p5 == 10005 ? thisEvent : p5;
+      auto found = party.events.find(event);
+      if (found == party.events.end()) return 0;  // a vehicle, or no such event
+      return p6 == 0 ? party.map : p6 == 1 ? found->second.first : found->second.second;
+    }
+    case 7:
+      if (p5 == 0) return party.money;
+      if (p5 == 2) return static_cast<int32_t>(party.members.size());
+      return 0;
+    default: return 0;
+  }
 }
 
 void EngineCommands::switchOperation(const int32_t* p, size_t n) {
@@ -66,18 +134,18 @@ int32_t EngineCommands::randomBetween(int32_t a, int32_t b) {
   return static_cast<int32_t>(low + static_cast<int64_t>(random_() % static_cast<uint64_t>(span)));
 }
 
-void EngineCommands::variableOperation(const int32_t* p, size_t n) {
+void EngineCommands::variableOperation(const int32_t* p, size_t n, int32_t thisEvent) {
   const int32_t operation = at(p, n, 3), kind = at(p, n, 4), p5 = at(p, n, 5), p6 = at(p, n, 6);
   if (kind > 8) return;  // extension kinds: the line is ignored
   forEachTarget(game_, p, n, [&](int32_t id) {
     if (id < 1) return;
-    int32_t operand = 0;  // items, heroes, characters, game-wide quantities, enemies: not modelled
+    int32_t operand = 0;  // heroes' stats, facings, timers, enemies: not modelled
     switch (kind) {
       case 0: operand = p5; break;
       case 1: operand = game_.variables.peek(p5); break;
       case 2: operand = game_.variables.peek(game_.variables.peek(p5)); break;
       case 3: operand = randomBetween(p5, p6); break;
-      default: break;
+      default: operand = known(kind, p5, p6, thisEvent); break;
     }
     if (auto result = engineOperation(operation, game_.variables.peek(id), operand)) game_.variables.write(id, *result);
   });

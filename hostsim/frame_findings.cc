@@ -25,11 +25,13 @@ std::string FrameScheduler::listName(const LinePosition& at) const {
     return named("common event", -at.eventId, {}) + (common && !common->name.empty() ? " '" + common->name + "'" : "");
   }
   if (at.eventId == 0) return "a list the save held";
+  // The list's own map: after a transfer, the event of that number here is another one.
+  const int32_t map = at.mapId != 0 ? at.mapId : session_.currentMapId();
   std::string text = "map event " + std::to_string(at.eventId);
-  for (const EventState& e : events_) {
-    if (e.event->id == at.eventId && !e.event->name.empty()) text += " '" + e.event->name + "'";
-  }
+  auto found = eventNames_.find({map, at.eventId});
+  if (found != eventNames_.end() && !found->second.empty()) text += " '" + found->second + "'";
   if (at.pageId > 0) text += ", page " + std::to_string(at.pageId);
+  if (map != session_.currentMapId()) text += " of map " + std::to_string(map);
   return text;
 }
 
@@ -51,7 +53,9 @@ std::string FrameScheduler::holdingConditions(const LinePosition& origin, std::v
   for (const EventState& e : events_) {
     if (e.event->id == origin.eventId) state = &e;
   }
-  if (state == nullptr) return "its event is no longer on the map";
+  if (state == nullptr || (origin.mapId != 0 && origin.mapId != session_.currentMapId())) {
+    return "its event is no longer on the map";
+  }
   using Flag = gamefiles::PageConditions;
   for (const gamefiles::EventPage& page : state->event->pages) {
     const gamefiles::PageConditions& c = page.conditions;
@@ -149,12 +153,17 @@ void FrameScheduler::watchFreezes() {
   } else if (windowLeft_ > 0) {
     message += "; a message window stays open";
   }
+  if (answered(tryAnswers(), *earlier, message)) {
+    ended_ = "the play stops at frame " + std::to_string(frame_ - 1) +
+             ": with the answers it gives, every later frame would repeat the frames before it";
+    return;
+  }
   findings_.push_back(Finding{"freeze", *earlier, heldBy_, false, cycle, std::move(message)});
   ended_ = "the game froze at frame " + std::to_string(*earlier) + ": every later frame repeats its cycle";
 }
 
 void FrameScheduler::noteHold() {
-  if (!busy_ || !heldByAutorun_ || foreground_->wait == LineEffect::kForever) {
+  if (!busy_ || foreground_->wait == LineEffect::kForever) {
     if (stallStreak_ > 0) {
       game_.switches.setWriteLog(nullptr);
       game_.variables.setWriteLog(nullptr);
@@ -163,6 +172,9 @@ void FrameScheduler::noteHold() {
     stallReported_ = false;
     return;
   }
+  // Only an autorun that has ended and started again stalls the game: one that runs once, however
+  // long, is a cutscene.
+  if (!heldByAutorun_ || holderRestarts_ == 0) return;
   if (stallStreak_++ == 0) {
     writtenSwitches_.clear();
     writtenVariables_.clear();
@@ -190,10 +202,13 @@ void FrameScheduler::noteHold() {
     for (size_t i = 0; i < written.size(); ++i) wrote += (i ? ", " : " ") + written[i];
     wrote += ", but the page stayed active";
   }
-  report("stall", heldBy_, false, 0,
-         "autoruns have held the foreground for " + std::to_string(stallStreak_) +
-             " frames in a row and the player cannot act: " + listName(heldBy_) + " stays active because " +
-             conditions + wrote + " (the state keeps changing, so this is not proven to last for ever)");
+  std::string message = "autoruns that end and start again have held the foreground for " +
+                        std::to_string(stallStreak_) + " frames and the player cannot act: " + listName(heldBy_) +
+                        " has started again " + std::to_string(holderRestarts_) +
+                        (holderRestarts_ == 1 ? " time" : " times") + " and stays active because " + conditions + wrote +
+                        " (the state keeps changing, so this is not proven to last for ever)";
+  if (answered(tryAnswers(), frame_ - stallStreak_ + 1, message)) return;
+  report("stall", heldBy_, false, 0, std::move(message));
 }
 
 }  // namespace vesk

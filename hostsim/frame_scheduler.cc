@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "hostsim/frame_world.h"
+
 namespace vesk {
 
 namespace {
@@ -18,19 +20,24 @@ FrameScheduler::FrameScheduler(GameSession& session, StandInGame& game, EngineCo
       foreground_(std::make_unique<Slot>()), freezes_(options.freeze) {
   // Frames have their own budget: no line count over the whole play.
   limits_.maxLines = INT64_MAX;
-  auto make = [&] { return std::make_unique<Interpreter>(session_, game_, engine_, host_, outcomes_, limits_); };
-  foreground_->interpreter = make();
+  foreground_->interpreter = makeInterpreter();
   for (const gamefiles::CommonEvent& common : session_.database().commonEvents) {
     if (common.trigger != kAutorun && common.trigger != kParallel) continue;
     if (session_.database().commands(common).size() == 0) continue;  // empty lists never start
     CommonState state;
     state.common = &common;
-    state.slot.interpreter = make();
+    state.slot.interpreter = makeInterpreter();
     commons_.push_back(std::move(state));
   }
   std::sort(commons_.begin(), commons_.end(),
             [](const CommonState& a, const CommonState& b) { return a.common->id < b.common->id; });
   loadEvents();
+}
+
+std::unique_ptr<Interpreter> FrameScheduler::makeInterpreter() {
+  auto interpreter = std::make_unique<Interpreter>(session_, game_, engine_, host_, outcomes_, limits_);
+  interpreter->setAnswers(&answers_);
+  return interpreter;
 }
 
 FrameScheduler::~FrameScheduler() {
@@ -58,7 +65,11 @@ void FrameScheduler::loadEvents() {
     return;
   }
   events_.resize(map->events.size());
-  for (size_t i = 0; i < map->events.size(); ++i) events_[i].event = &map->events[i];
+  for (size_t i = 0; i < map->events.size(); ++i) {
+    events_[i].event = &map->events[i];
+    // Findings and notes name a list by its own map's event, also after the party has left it.
+    if (eventNames_.size() < 100'000) eventNames_[{session_.currentMapId(), map->events[i].id}] = map->events[i].name;
+  }
   std::sort(events_.begin(), events_.end(), [](const EventState& a, const EventState& b) { return a.event->id < b.event->id; });
   conditionSwitches_.clear();
   conditionVariables_.clear();
@@ -95,7 +106,7 @@ void FrameScheduler::setPage(EventState& state, int32_t page) {
 }
 
 void FrameScheduler::refreshPages() {
-  seenWrites_ = game_.switches.writes() + game_.variables.writes();
+  seenWrites_ = writes();
   anyAutorun_ = false;
   for (EventState& state : events_) {
     if (state.erased) continue;
@@ -124,6 +135,19 @@ void FrameScheduler::erase(int32_t eventId, bool fromParallel) {
 }
 
 FrameScheduler::Ran FrameScheduler::runSlot(Slot& slot, int64_t& budget, bool foreground) {
+  // A parallel list that has spun before has had its lines listed once: now only their count.
+  const LinePosition origin = slot.interpreter && !slot.interpreter->idle() ? slot.interpreter->origin() : LinePosition{};
+  const bool heldBack = !foreground && spinsReported_.count(spinKey(origin)) != 0;
+  if (!heldBack) return runLines(slot, budget, foreground);
+  host_.showLines(false);
+  const int64_t before = budget;
+  const Ran ran = runLines(slot, budget, foreground);
+  host_.showLines(true);
+  host_.linesHeldBack(origin, before - budget);
+  return ran;
+}
+
+FrameScheduler::Ran FrameScheduler::runLines(Slot& slot, int64_t& budget, bool foreground) {
   int64_t lines = 0;
   for (;;) {
     if (refreshPending()) refreshPages();
@@ -131,11 +155,9 @@ FrameScheduler::Ran FrameScheduler::runSlot(Slot& slot, int64_t& budget, bool fo
     Interpreter& interpreter = *slot.interpreter;
     if (budget == 0) {
       if (!foreground) {
-        const LinePosition at = interpreter.origin();
-        const int64_t key = static_cast<int64_t>(at.eventId) * 1'000'000 + at.pageId;
-        if (spinsReported_.insert(key).second) {
+        if (spinsReported_.insert(spinKey(interpreter.origin())).second) {
           report("spin", interpreter.position(), true, 0,
-                 listName(at) + " ran " + std::to_string(kFrameBudget) +
+                 listName(interpreter.origin()) + " ran " + std::to_string(kFrameBudget) +
                      " lines in one frame without waiting, the most the engine lets a list run in a frame; it "
                      "goes on there next frame (now at " +
                      interpreter.whereNow() + "). A wait in its loop lets it give the frame back.");
@@ -156,12 +178,12 @@ FrameScheduler::Ran FrameScheduler::runSlot(Slot& slot, int64_t& budget, bool fo
       case LineEffect::kNone: break;
       case LineEffect::kWait:
         slot.wait = effect.frames;
-        if (effect.frames == LineEffect::kForever && foreground && !endlessReported_) {
-          endlessReported_ = true;
-          report("endless-wait", before, true, 0,
-                 listName(interpreter.origin()) + " waits at line " + std::to_string(before.lineId + 1) +
-                     " for a key no option gives (key=N presses one): the foreground waits for ever, the player "
-                     "can do nothing");
+        if (effect.frames == LineEffect::kForever && foreground && !stopped_) {
+          // The game waits for the player's key, as games do: nothing to find, nothing more to play.
+          stopped_ = true;
+          notes_.push_back(PlayNote{frame_, true, before, "the play stops at frame " + std::to_string(frame_) +
+                                                              ": the game waits for a key at ",
+                                    "; key=N presses one"});
         }
         return Ran::kYielded;
       case LineEffect::kMessage:
@@ -235,9 +257,11 @@ bool FrameScheduler::startForeground() {
   if (event != nullptr) {
     event->flagged = false;
     fg.startMapEvent(event->event->id, event->page);
-    heldBy_ = LinePosition{event->event->id, event->page, 0};
+    heldBy_ = LinePosition{event->event->id, event->page, 0, session_.currentMapId()};
     heldByAutorun_ = event->trigger == kAutorun;
   }
+  // An autorun taken again since the player could last act has ended and started again.
+  holderRestarts_ = heldByAutorun_ ? holdStarts_[{heldBy_.mapId, heldBy_.eventId, heldBy_.pageId}]++ : 0;
   return true;
 }
 
@@ -291,10 +315,7 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
     for (EventState& e : events_) {
       if (e.erased || e.page == 0 || !ended_.empty()) continue;
       if (e.trigger == kParallel && e.hasList) {
-        if (!e.parallel.interpreter) {
-          e.parallel.interpreter =
-              std::make_unique<Interpreter>(session_, game_, engine_, host_, outcomes_, limits_);
-        }
+        if (!e.parallel.interpreter) e.parallel.interpreter = makeInterpreter();
         if (tick(e.parallel)) {
           if (e.parallel.interpreter->idle()) e.parallel.interpreter->startMapEvent(e.event->id, e.page);
           int64_t budget = kFrameBudget;
@@ -315,8 +336,9 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
   if (!busy_ && !foregroundOnly) {
     takeRequests();
     for (EventState& e : events_) {
-      if (!e.erased && e.trigger == kEventTouch && e.hasList && e.event->x == session_.partyX() &&
-          e.event->y == session_.partyY()) {
+      auto place = game_.party.events.find(e.event->id);
+      if (!e.erased && e.trigger == kEventTouch && e.hasList && place != game_.party.events.end() &&
+          place->second == std::make_pair(session_.partyX(), session_.partyY())) {
         e.flagged = true;
       }
     }
@@ -429,7 +451,7 @@ std::vector<std::string> FrameScheduler::resume(const gamefiles::SaveData& save)
       dropped(saved.parallel, what, "its active page now is not a parallel one");
       continue;
     }
-    state->parallel.interpreter = std::make_unique<Interpreter>(session_, game_, engine_, host_, outcomes_, limits_);
+    state->parallel.interpreter = makeInterpreter();
     listsInto(state->parallel, saved.parallel, what);
   }
   for (const auto& [id, saved] : save.commonEvents) {
@@ -460,11 +482,18 @@ std::vector<std::string> FrameScheduler::resume(const gamefiles::SaveData& save)
 
 void FrameScheduler::play(int64_t frames) {
   const int64_t end = frame_ + frames;
-  while (frame_ < end && ended_.empty()) {
+  if (!replay_) checkpoints_.clear();  // settings may have changed since: a replay must see these frames as they run
+  while (frame_ < end && ended_.empty() && !stopped_) {
+    if (!replay_) keepCheckpoint();
     ++frame_;
     ++played_;
+    answers_.setFrame(frame_);
+    if (!lastBusy_) {  // the player could act: nothing before holds the game
+      answers_.forget();
+      holdStarts_.clear();
+    }
     watchFreezes();
-    if (!ended_.empty()) {  // a proven freeze: every later frame repeats the cycle
+    if (!ended_.empty() || stopped_) {  // a proven freeze: every later frame repeats the cycle
       --frame_;
       --played_;
       break;

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "hostsim/engine_commands.h"
 #include "hostsim/freeze_watch.h"
 #include "hostsim/game_session.h"
+#include "hostsim/hold_answers.h"
 #include "hostsim/interpreter.h"
 #include "hostsim/stand_in_game.h"
 
@@ -23,12 +27,21 @@ namespace vesk {
 // Something the frames show that the author did not mark. `at` names the list concerned (a
 // map event's ID and page, or a common event's number negated); its line only when `hasLine`.
 struct Finding {
-  const char* kind = "";  // "freeze", "stall", "spin", "endless-wait"
+  const char* kind = "";  // "freeze", "stall", "spin"
   int64_t frame = 0;
   LinePosition at;
   bool hasLine = false;
   int64_t cycle = 0;    // a freeze: the length of the repeating cycle, in frames
   std::string message;  // in the game's code page: it quotes the game's names
+};
+
+// What the author should know that is not a fault: a hold the player's answer ends, a wait for a
+// key. `before` + the place of `at` (when `hasPlace`) + `after` is the sentence.
+struct PlayNote {
+  int64_t frame = 0;
+  bool hasPlace = false;
+  LinePosition at;
+  std::string before, after;  // in the game's code page
 };
 
 // The player starts map event `event` as the action key (or a touch) would, at frame `at` or,
@@ -41,8 +54,11 @@ struct PlayRequest {
 };
 
 struct SchedulerOptions {
-  int64_t stallFrames = 600;  // frames in a row autoruns hold the foreground before a stall is told
+  // Frames in which autoruns that ended and started again hold the foreground before a stall is told.
+  int64_t stallFrames = 600;
   FreezeWatch::Limits freeze;
+  // Other answers tried for one hold before it is told; past it, the finding says so.
+  int32_t maxReplays = 64;
 };
 
 class FrameScheduler {
@@ -72,14 +88,40 @@ class FrameScheduler {
   int64_t frame() const { return frame_; }
   // Frames played since the start (a new game's pre-update pass, frame 0, not counted).
   int64_t framesPlayed() const { return played_; }
-  // Why the game cannot be played on: it ended (game over, title, exit) or froze; empty if not.
+  // Why the game cannot be played on: it ended (game over, title, exit) or froze; empty if not
+  // (also when the play stopped at a wait for a key, which a note tells).
   const std::string& ended() const { return ended_; }
   // The requests the game never took: the foreground was never idle or the event had no page
   // that such a start runs, in words.
   std::vector<std::string> unmetRequests() const;
   std::vector<Finding> takeFindings() { return std::move(findings_); }
+  std::vector<PlayNote> takeNotes() { return std::move(notes_); }
+  // The name of the list at `at` as the scheduler saw it: "map event 5 'Door', page 2".
+  std::string listName(const LinePosition& at) const;
 
  private:
+  struct World;
+  // The copy of `from` on `world`'s copy of the game, to play frames that never reach the plugin.
+  FrameScheduler(const FrameScheduler& from, World& world);
+  // This scheduler and its game as they are now, copied.
+  std::unique_ptr<World> fork() const;
+  void keepCheckpoint();
+  struct Tried {
+    bool found = false;
+    TakenAnswer answer;     // the one that ends the hold
+    std::string words;      // how the author names it
+    int32_t replays = 0;
+    bool cut = false;        // more answers than the replays allowed
+    std::vector<std::string> tried;  // each answer tried, with its line
+  };
+  // Plays the frames again from the hold's answers with one answer changed at a time, until the
+  // player can act again or `--stall-frames` frames after that answer pass: the first answer that
+  // ends the hold, and what was tried.
+  Tried tryAnswers();
+  // A finding's words on the answers tried; a note and true when one of them ends the hold.
+  bool answered(const Tried& tried, int64_t holdFrame, std::string& message);
+  std::unique_ptr<Interpreter> makeInterpreter();
+
   struct Slot {
     std::unique_ptr<Interpreter> interpreter;
     int32_t wait = 0;  // frames before its next line; LineEffect::kForever: never
@@ -99,9 +141,12 @@ class FrameScheduler {
 
   void runFrame(bool preUpdate, bool foregroundOnly);
   Ran runSlot(Slot& slot, int64_t& budget, bool foreground);
+  Ran runLines(Slot& slot, int64_t& budget, bool foreground);
+  static int64_t spinKey(const LinePosition& at) { return static_cast<int64_t>(at.eventId) * 1'000'000 + at.pageId; }
   bool tick(Slot& slot);
   void refreshPages();
-  bool refreshPending() const { return game_.switches.writes() + game_.variables.writes() != seenWrites_; }
+  uint64_t writes() const { return game_.switches.writes() + game_.variables.writes() + game_.party.writes; }
+  bool refreshPending() const { return writes() != seenWrites_; }
   void setPage(EventState& state, int32_t page);
   void loadEvents();
   void takeRequests();
@@ -117,7 +162,6 @@ class FrameScheduler {
   // switches and variables they read.
   std::string holdingConditions(const LinePosition& origin, std::vector<int32_t>* switches,
                                 std::vector<int32_t>* variables) const;
-  std::string listName(const LinePosition& at) const;
   void report(const char* kind, const LinePosition& at, bool hasLine, int64_t cycle, std::string message);
 
   GameSession& session_;
@@ -158,9 +202,18 @@ class FrameScheduler {
   FreezeWatch freezes_;
   mutable size_t snapshotBytes_ = 0;
   int64_t stallStreak_ = 0;
+  // The autoruns the foreground took since the player could last act, with how often each
+  // started; the one holding it now has started again `holderRestarts_` times.
+  std::map<std::tuple<int32_t, int32_t, int32_t>, int64_t> holdStarts_;
+  int64_t holderRestarts_ = 0;
+  std::map<std::pair<int32_t, int32_t>, std::string> eventNames_;  // (map, event): names of the maps entered
+  AnswerLog answers_;
+  bool replay_ = false;  // a copy playing another answer: it tries none itself and keeps no checkpoints
+  std::deque<std::unique_ptr<World>> checkpoints_;
+  std::vector<PlayNote> notes_;
   bool stallReported_ = false;
   std::unordered_set<int32_t> writtenSwitches_, writtenVariables_;
-  bool endlessReported_ = false;
+  bool stopped_ = false;  // the foreground waits for a key no setting presses: the play ends there
   std::unordered_set<int64_t> spinsReported_;
   std::string ended_;
   std::vector<Finding> findings_;

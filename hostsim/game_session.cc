@@ -4,34 +4,47 @@
 namespace vesk {
 
 GameSession::GameSession(const std::string& dir, StandInGame& game)
-    : folder_(dir), database_(gamefiles::readDatabase(folder_.database())),
-      tree_(gamefiles::readMapTree(folder_.mapTree())), game_(game), mapId_(tree_.startMap), x_(tree_.startX),
-      y_(tree_.startY) {
-  for (const auto& [id, name] : database_.heroes) game_.heroes[id] = name;
-  for (const auto& [id, name] : database_.items) game_.items[id] = name;
+    : folder_(dir), database_(std::make_shared<const gamefiles::Database>(gamefiles::readDatabase(folder_.database()))),
+      tree_(std::make_shared<const gamefiles::MapTree>(gamefiles::readMapTree(folder_.mapTree()))), game_(game),
+      mapId_(tree_->startMap), x_(tree_->startX), y_(tree_->startY) {
+  for (const auto& [id, name] : database_->heroes) game_.heroes[id] = name;
+  for (const auto& [id, name] : database_->items) game_.items[id] = name;
+  game_.party = PartyState{};
+  game_.party.map = mapId_;
+  game_.party.x = x_;
+  game_.party.y = y_;
 }
+
+GameSession::GameSession(const GameSession& other, StandInGame& game)
+    : folder_(other.folder_), database_(other.database_), tree_(other.tree_), game_(game), mapId_(other.mapId_),
+      x_(other.x_), y_(other.y_), map_(other.map_), save_(other.save_) {}
 
 void GameSession::enterMap(int32_t id) {
   if (!folder_.hasMap(id)) {
     throw gamefiles::GameFileError(folder_.mapPath(id), 0, "map " + std::to_string(id) + " has no map file");
   }
-  map_ = gamefiles::readMapUnit(folder_.mapPath(id));
-  mapId_ = id;
+  map_ = std::make_shared<const gamefiles::MapUnit>(gamefiles::readMapUnit(folder_.mapPath(id)));
+  mapId_ = game_.party.map = id;
   game_.mapEvents.clear();
-  for (const gamefiles::MapEvent& event : map_->events) game_.mapEvents[event.id] = event.name;
+  game_.party.events.clear();
+  for (const gamefiles::MapEvent& event : map_->events) {
+    game_.mapEvents[event.id] = event.name;
+    game_.party.events[event.id] = {event.x, event.y};
+  }
 }
 
 const gamefiles::MapUnit* GameSession::currentMap() {
   if (!map_ && mapId_ > 0) enterMap(mapId_);
-  return map_ ? &*map_ : nullptr;
+  return map_.get();
 }
 
 void GameSession::newGame() {
   game_.switches = GameList<uint8_t>();
   game_.variables = GameList<int32_t>();
-  x_ = tree_.startX;
-  y_ = tree_.startY;
-  if (tree_.startMap > 0) enterMap(tree_.startMap);
+  game_.party = PartyState{};  // no money, no items; the members are the database's
+  placeParty(tree_->startX, tree_->startY);
+  game_.party.map = mapId_;
+  if (tree_->startMap > 0) enterMap(tree_->startMap);
 }
 
 void putSaveState(const gamefiles::SaveData& save, StandInGame& game) {
@@ -43,11 +56,19 @@ void putSaveState(const gamefiles::SaveData& save, StandInGame& game) {
 }
 
 void GameSession::loadSave(const std::string& path) {
-  save_ = gamefiles::readSaveData(path);
+  save_ = std::make_shared<const gamefiles::SaveData>(gamefiles::readSaveData(path));
   putSaveState(*save_, game_);
-  x_ = save_->x;
-  y_ = save_->y;
+  game_.party = PartyState{};
+  game_.party.money = save_->money;
+  game_.party.membersKnown = save_->partyKnown;
+  game_.party.members = save_->party;
+  for (const gamefiles::HeldItem& item : save_->items) game_.party.items[item.id] += item.count;
+  placeParty(save_->x, save_->y);
+  game_.party.map = mapId_;
   if (save_->map > 0) enterMap(save_->map);
+  for (const gamefiles::SavedEvent& event : save_->events) {
+    if (event.placed && game_.party.events.count(event.id)) game_.party.events[event.id] = {event.x, event.y};
+  }
 }
 
 }  // namespace vesk

@@ -25,6 +25,8 @@ class GameSession {
   // `game`. The current map is the map tree's start map, read when first needed. Throws
   // gamefiles::GameFileError naming the file and place that cannot be read.
   GameSession(const std::string& dir, StandInGame& game);
+  // A copy that puts what it changes into `game` instead: the files read are shared, not copied.
+  GameSession(const GameSession& other, StandInGame& game);
 
   // Makes map `id` the current one: its events' names become the map event names. Throws
   // GameFileError when its file is missing or malformed.
@@ -37,31 +39,32 @@ class GameSession {
   void loadSave(const std::string& path);
 
   // The save last loaded, with the running scripts it holds; null when none was.
-  const gamefiles::SaveData* save() const { return save_ ? &*save_ : nullptr; }
+  const gamefiles::SaveData* save() const { return save_.get(); }
 
-  const gamefiles::Database& database() const { return database_; }
-  const gamefiles::MapTree& mapTree() const { return tree_; }
+  const gamefiles::Database& database() const { return *database_; }
+  const gamefiles::MapTree& mapTree() const { return *tree_; }
   // The current map, read now if it has not been; null when the game has no map at all.
   const gamefiles::MapUnit* currentMap();
   // The current map if it has been read, without reading it; else null.
-  const gamefiles::MapUnit* loadedMap() const { return map_ ? &*map_ : nullptr; }
+  const gamefiles::MapUnit* loadedMap() const { return map_.get(); }
   int32_t currentMapId() const { return mapId_; }
   // Where the party stands: the save's position, or the map tree's start.
   int32_t partyX() const { return x_; }
   int32_t partyY() const { return y_; }
   void placeParty(int32_t x, int32_t y) {
-    x_ = x;
-    y_ = y;
+    x_ = game_.party.x = x;
+    y_ = game_.party.y = y;
   }
 
  private:
   gamefiles::GameFolder folder_;
-  gamefiles::Database database_;
-  gamefiles::MapTree tree_;
+  // Read once and never changed: copies of a session share them.
+  std::shared_ptr<const gamefiles::Database> database_;
+  std::shared_ptr<const gamefiles::MapTree> tree_;
   StandInGame& game_;
   int32_t mapId_ = 0, x_ = 0, y_ = 0;
-  std::optional<gamefiles::MapUnit> map_;
-  std::optional<gamefiles::SaveData> save_;
+  std::shared_ptr<const gamefiles::MapUnit> map_;
+  std::shared_ptr<const gamefiles::SaveData> save_;
 };
 
 }  // namespace vesk

@@ -65,9 +65,28 @@ size_t skipTo(const CommandList& list, size_t from, int32_t indent, std::initial
 
 std::string displayLine(size_t line) { return "line " + std::to_string(line + 1); }
 
-size_t choiceCount(std::string_view text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '/')) + 1; }
+size_t choiceCount(const CommandList& list, size_t line) {
+  size_t count = 0;
+  for (const ChoiceOption& option : choiceOptions(list, line)) count += option.index < 4 ? 1 : 0;
+  return count;
+}
 
 }  // namespace
+
+std::vector<ChoiceOption> choiceOptions(const CommandList& list, size_t line) {
+  std::vector<ChoiceOption> options;
+  const int32_t indent = list.indent(line);
+  for (size_t i = line + 1; i < list.size() && list.indent(i) >= indent; ++i) {
+    if (list.indent(i) > indent) continue;
+    if (list.code(i) == kChoicesEnd) break;
+    if (list.code(i) == kChoiceOption && list.parameter(i, 0) >= 0 && list.parameter(i, 0) <= 4) {
+      options.push_back(ChoiceOption{list.parameter(i, 0), list.text(i)});
+    } else if (list.code(i) != kChoiceOption) {
+      break;  // the block ended without its end line
+    }
+  }
+  return options;
+}
 
 struct Interpreter::Frame {
   std::shared_ptr<const CommandList> list;
@@ -135,17 +154,24 @@ bool Interpreter::branchHolds(Frame& frame, size_t line) {
     case 0: return (game_.switches.peek(p(1)) != 0) == (p(2) == 0);
     case 1: return compareBy(game_.variables.peek(p(1)), p(2) == 0 ? p(3) : game_.variables.peek(p(3)), p(4));
     case 11: return false;  // a kind only a newer release than this one knows
-    default: {
-      static const char* const kKinds[] = {"", "", "a timer", "money", "an item", "a hero", "a character's facing",
-                                           "a vehicle", "the action key", "the music", "timer 2"};
-      const int32_t kind = p(0);
-      const std::string what = kind >= 2 && kind <= 10 ? kKinds[kind] : "a condition of kind " + std::to_string(kind);
-      assume(frame, line,
-             "a conditional branch on " + what + ", which vesk-sim does not model: it takes the " +
-                 (outcomes_.condition ? "branch (condition=true)" : "else path (condition=false)"));
-      return outcomes_.condition;
-    }
+    case 3: return p(2) == 0 ? game_.party.money >= p(1) : game_.party.money <= p(1);
+    case 4:
+      // Held is known; equipped is not: only an item held decides the branch for certain.
+      if (game_.party.held(p(1)) > 0) return p(2) == 0;
+      break;
+    case 5:
+      if (p(2) == 0 && game_.party.membersKnown) return game_.party.inParty(p(1));
+      break;
+    default: break;
   }
+  static const char* const kKinds[] = {"", "", "a timer", "money", "an item", "a hero", "a character's facing",
+                                       "a vehicle", "the action key", "the music", "timer 2"};
+  const int32_t kind = p(0);
+  const std::string what = kind >= 2 && kind <= 10 ? kKinds[kind] : "a condition of kind " + std::to_string(kind);
+  assume(frame, line,
+         "a conditional branch on " + what + ", which vesk-sim does not model: it takes the " +
+             (outcomes_.condition ? "branch (condition=true)" : "else path (condition=false)"));
+  return outcomes_.condition;
 }
 
 int32_t Interpreter::activePage(const gamefiles::MapEvent& event) {
@@ -158,7 +184,14 @@ int32_t Interpreter::activePage(const gamefiles::MapEvent& event) {
     if ((c.flags & Flag::kVariable) && c.comparison >= 0 && c.comparison <= 5) {
       holds = holds && compareBy(game_.variables.peek(c.variable), c.value, c.comparison);
     }
-    if (c.flags & (Flag::kItem | Flag::kHero | Flag::kTimer | Flag::kTimer2)) {
+    // An item held and a known party decide their conditions; equipment and timers are not modelled.
+    int32_t unknown = c.flags & (Flag::kItem | Flag::kHero | Flag::kTimer | Flag::kTimer2);
+    if ((unknown & Flag::kItem) && game_.party.held(c.item) > 0) unknown &= ~Flag::kItem;
+    if ((unknown & Flag::kHero) && game_.party.membersKnown) {
+      unknown &= ~Flag::kHero;
+      holds = holds && game_.party.inParty(c.hero);
+    }
+    if (unknown != 0) {
       host_.assumed(LinePosition{event.id, page->id, 0},
                     "page " + std::to_string(page->id) + " has an item, hero or timer condition, which vesk-sim does "
                     "not model: taken as " + (outcomes_.condition ? "holding (condition=true)" : "not holding (condition=false)"));
@@ -291,7 +324,7 @@ LineEffect Interpreter::lineEffect(const Frame& frame, size_t line) {
       }
       break;
     case kKeyInput:
-      if (p(1) != 0 && outcomes_.key == 0) wait(LineEffect::kForever);
+      if (p(1) != 0 && key_ == 0) wait(LineEffect::kForever);
       break;
     case 11030: case 11040:  // tint, flash: duration p4, wait flag p5
       if (p(5) != 0) wait(std::max(1, tenths(p(4))));
@@ -403,10 +436,11 @@ void Interpreter::call(size_t line) {
 void Interpreter::choose(Frame& frame, size_t line) {
   const CommandList& list = *frame.list;
   const int32_t cancel = list.parameter(line, 0);
-  const size_t count = choiceCount(list.text(line));
+  const size_t count = choiceCount(list, line);
   int32_t option = outcomes_.choice - 1;
   if (outcomes_.choice == 5) option = cancel == 5 ? 4 : cancel >= 1 && cancel <= 4 ? cancel - 1 : 0;
   if (option < 0 || (option < 4 && static_cast<size_t>(option) >= count)) option = 0;
+  option = answer(AnswerKind::kChoice, frame, line, option);
   frame.pick(list.indent(line), option);
   assume(frame, line, "Show Choices waits for the player: it takes " +
                           (option == 4 ? std::string("the cancel branch") : "option " + std::to_string(option + 1)) +
@@ -415,9 +449,33 @@ void Interpreter::choose(Frame& frame, size_t line) {
 
 void Interpreter::inputNumber(Frame& frame, size_t line) {
   const int32_t variable = frame.list->parameter(line, 1);
-  game_.variables.write(variable, outcomes_.number);
+  const int32_t number = answer(AnswerKind::kNumber, frame, line, outcomes_.number);
+  game_.variables.write(variable, number);
   assume(frame, line, "Input Number waits for the player: it stores " + std::to_string(outcomes_.number) +
                           " in variable " + std::to_string(variable) + " (number=N)");
+}
+
+void Interpreter::keyInput(Frame& frame, size_t line) {
+  const int32_t variable = frame.list->parameter(line, 0);
+  key_ = answer(AnswerKind::kKey, frame, line, outcomes_.key);
+  game_.variables.write(variable, key_);
+  assume(frame, line, "Key Input waits for the player: it stores " + std::to_string(outcomes_.key) +
+                          " in variable " + std::to_string(variable) + " (key=N)");
+}
+
+int32_t Interpreter::answer(AnswerKind kind, const Frame& frame, size_t line, int32_t given) {
+  return answers_ != nullptr ? answers_->answer(kind, frame.at(line), frame.list, line, given) : given;
+}
+
+std::unique_ptr<Interpreter> Interpreter::clone(GameSession& session, StandInGame& game, EngineCommands& engine,
+                                                InterpreterHost& host, const Outcomes& outcomes) const {
+  auto copy = std::make_unique<Interpreter>(session, game, engine, host, outcomes, limits_);
+  copy->executed_ = executed_;
+  copy->key_ = key_;
+  copy->stack_ = stack_;
+  copy->assumedLines_ = assumedLines_;
+  copy->scripts_ = scripts_;
+  return copy;
 }
 
 LineEffect Interpreter::step() {
@@ -453,8 +511,11 @@ LineEffect Interpreter::step() {
       }
       case kSwitchOperation:
       case kVariableOperation:
-        engine_.execute(code, list.parameters(line), list.parameterCount(line));
+        engine_.execute(code, list.parameters(line), list.parameterCount(line), frame.thisEvent);
         host_.afterOperation(frame.at(line), list, line);
+        break;
+      case 10310: case 10320: case 10330: case 10860:  // money, items, party, an event's place
+        engine_.execute(code, list.parameters(line), list.parameterCount(line), frame.thisEvent);
         break;
       case kBranch:
         if (!branchHolds(frame, line)) {
@@ -515,7 +576,7 @@ LineEffect Interpreter::step() {
         if (next < list.size() && list.indent(next) == indent) {
           // Choices or a number input that fit in the message's four lines are taken by it: their
           // own line is not executed.
-          if (list.code(next) == kShowChoices && lines + choiceCount(list.text(next)) <= 4) {
+          if (list.code(next) == kShowChoices && lines + choiceCount(list, next) <= 4) {
             choose(frame, next);
             ++next;
           } else if (list.code(next) == kInputNumber && lines + 1 <= 4) {
@@ -530,11 +591,7 @@ LineEffect Interpreter::step() {
         if (p(0) != frame.picked(indent)) next = skipTo(list, line + 1, indent, {kChoiceOption, kChoicesEnd});
         break;
       case kInputNumber: inputNumber(frame, line); break;
-      case kKeyInput:
-        game_.variables.write(p(0), outcomes_.key);
-        assume(frame, line, "Key Input waits for the player: it stores " + std::to_string(outcomes_.key) +
-                                " in variable " + std::to_string(p(0)) + " (key=N)");
-        break;
+      case kKeyInput: keyInput(frame, line); break;
       case kMemorizeLocation:
         game_.variables.write(p(0), session_.currentMapId());
         game_.variables.write(p(1), session_.partyX());

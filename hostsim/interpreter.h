@@ -41,6 +41,10 @@ class InterpreterHost {
   virtual void comment(const LinePosition& at, std::string_view text, int32_t lines) = 0;
   // A line whose outcome vesk-sim does not model: what it took instead. Once per line and run.
   virtual void assumed(const LinePosition& at, const std::string& what) = 0;
+  // A play holds back the lines of a list that has already spent a frame's whole budget: while
+  // `shown` is false its lines are not to be listed; instead, once a frame, how many ran.
+  virtual void showLines(bool shown) { (void)shown; }
+  virtual void linesHeldBack(const LinePosition& at, int64_t count) { (void)at, (void)count; }
 };
 
 // The outcomes of what the interpreter does not model: player input, battles, shops, inns, and
@@ -87,6 +91,28 @@ struct LineEffect {
   int32_t map = 0, x = 0, y = 0;
   int32_t event = 0;
 };
+
+// The lines that wait for the player's answer: a choice (the option's index from 0, 4 the
+// cancel branch), a number input (the number), a key input (the key's code, 0 none).
+enum class AnswerKind { kChoice, kNumber, kKey };
+
+// Where a play takes the player's answers from. The interpreter asks it at every such line; what
+// it gives is taken, whatever the settings say.
+class AnswerSource {
+ public:
+  virtual ~AnswerSource() = default;
+  // Line `line` of `list`, at `at`, takes an answer; `given` is the one the settings give.
+  virtual int32_t answer(AnswerKind kind, const LinePosition& at, const std::shared_ptr<const gamefiles::CommandList>& list,
+                         size_t line, int32_t given) = 0;
+};
+
+// The options of the Show Choices line `line`, from its option lines (p0 0 to 3, in order; 4
+// is the cancel branch): the line's own text is the editor's summary and is not split.
+struct ChoiceOption {
+  int32_t index;          // 0 to 3, or 4 for the cancel branch
+  std::string_view text;  // the option line's text, in the game's code page
+};
+std::vector<ChoiceOption> choiceOptions(const gamefiles::CommandList& list, size_t line);
 
 // Why a run stopped before its end, as the engine would have stopped the game, or a limit.
 struct InterpreterStop : std::runtime_error {
@@ -145,6 +171,11 @@ class Interpreter {
   void leaveMap();
   // Everything that decides what the interpreter does next, as bytes: equal bytes, equal futures.
   void appendState(std::string& out) const;
+  // Answers come from `answers` from now on (null: the settings); it must outlive the interpreter.
+  void setAnswers(AnswerSource* answers) { answers_ = answers; }
+  // The same interpreter, at the same place in the same lists, on another copy of the game.
+  std::unique_ptr<Interpreter> clone(GameSession& session, StandInGame& game, EngineCommands& engine,
+                                     InterpreterHost& host, const Outcomes& outcomes) const;
 
  private:
   struct Frame;
@@ -160,6 +191,8 @@ class Interpreter {
   bool branchHolds(Frame& frame, size_t line);
   void choose(Frame& frame, size_t line);
   void inputNumber(Frame& frame, size_t line);
+  void keyInput(Frame& frame, size_t line);
+  int32_t answer(AnswerKind kind, const Frame& frame, size_t line, int32_t given);
   void assume(const Frame& frame, size_t line, const std::string& what);
   template <typename Decode>
   std::shared_ptr<const gamefiles::CommandList> script(int32_t eventId, int32_t pageId, Decode decode);
@@ -172,6 +205,8 @@ class Interpreter {
   const Outcomes& outcomes_;  // the caller's: a script's later 'assume' lines reach a play under way
   InterpreterLimits limits_;
   int64_t executed_ = 0;
+  AnswerSource* answers_ = nullptr;
+  int32_t key_ = 0;  // what the last key input line stored: 0 keeps a waiting one waiting
   std::vector<Frame> stack_;
   std::vector<std::pair<int64_t, int64_t>> assumedLines_;  // (list key, line) warned once
   std::map<std::pair<int32_t, int32_t>, std::shared_ptr<const gamefiles::CommandList>> scripts_;

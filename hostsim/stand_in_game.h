@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -74,6 +75,28 @@ class GameList {
   std::unordered_map<int32_t, Value> sparse_;
 };
 
+// What the engine knows of the party and the map besides switches and variables, as far as the
+// game's files and the lines played give it.
+struct PartyState {
+  int32_t map = 0, x = 0, y = 0;  // where the party stands
+  int32_t money = 0;
+  // A new game's members come from a part of the database vesk-sim does not read: unknown until a
+  // save gives them.
+  bool membersKnown = false;
+  std::vector<int32_t> members;      // hero IDs, in order
+  std::map<int32_t, int32_t> items;  // the count held, by item ID
+  // Where the current map's events stand: their map file's places, the save's, and where lines
+  // moved them.
+  std::map<int32_t, std::pair<int32_t, int32_t>> events;
+  uint64_t writes = 0;  // changes to the items or members, which page conditions read
+
+  int32_t held(int32_t item) const {
+    auto found = items.find(item);
+    return found == items.end() ? 0 : found->second;
+  }
+  bool inParty(int32_t hero) const { return std::find(members.begin(), members.end(), hero) != members.end(); }
+};
+
 class StandInGame final : public HostGame {
  public:
   bool switchState(int32_t id) override { return switches.read(id) != 0; }
@@ -87,6 +110,7 @@ class StandInGame final : public HostGame {
   std::unordered_map<int32_t, std::string> mapEvents;
   std::unordered_map<int32_t, std::string> items;
   std::unordered_map<int32_t, std::string> heroes;
+  PartyState party;
 
   // A name as the game holds it, without a read through the plugin's interface.
   std::string_view heroNameOf(int32_t id) const { return nameOf(heroes, id); }

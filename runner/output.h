@@ -20,7 +20,7 @@ struct PlayTotals {
 };
 
 struct PlayFinding {
-  std::string kind;  // freeze, stall, spin, endless-wait
+  std::string kind;  // freeze, stall, spin
   int64_t frame = 0;
   int64_t cycle = 0;  // a freeze's cycle in frames; 0 otherwise
   std::string message;
@@ -42,6 +42,8 @@ class Output {
   // asked for it (wantsLineText).
   // `frame` < 0 outside a play.
   virtual void line(const GamePlace& place, int32_t code, const std::string* text, int64_t frame) = 0;
+  // A list that spins, whose lines were listed once: how many it ran in `frame`, not listed again.
+  virtual void linesHeldBack(const GamePlace& place, int64_t frame, int64_t count) = 0;
   // Whether line() wants each line's readable form: composing it costs more than the line.
   virtual bool wantsLineText() const = 0;
   // Where the trace box predicted `predicted` for a variable and the engine stores `stored`.
@@ -56,6 +58,8 @@ class Output {
   virtual void finding(const Where& where, const PlayFinding& finding) = 0;
   // What vesk-sim did that the author should know: a save's interpreters resumed or dropped.
   virtual void note(const std::string& message) = 0;
+  // A note on a line of the game's scripts, placed there, in its frame.
+  virtual void note(const Where& where, const std::string& message) = 0;
   virtual void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) = 0;
   // The code page the game's texts are read in: its number, where it came from ("option",
   // "setting", "detected", "default") and why, in words.

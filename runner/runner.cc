@@ -64,7 +64,9 @@ void Runner::playComment(const std::string& text, int32_t lines, const LinePosit
       plugin_->onComment(text.c_str(), asPluginRecord(record_), nullptr, nullptr, at.leftMap ? 0 : at.eventId, at.pageId,
                          at.lineId, &next);
   pendingAssertion_ = nullptr;
-  if (output_) output_->comment(where_, codepage_.toUtf8(parsed.name), result);
+  // A game's own comments are mostly notes and other plugins' commands: only those this plugin
+  // carried out are worth a record there (a script's comments are the author's tests, each told).
+  if (output_ && (where_.game == nullptr || !result)) output_->comment(where_, codepage_.toUtf8(parsed.name), result);
   if (!assertion) return;
   const bool boxShown = errorBoxes_ > errorBoxesBefore;
   if (output_) output_->assertion(where_, *assertion, codepage_.toUtf8(assertion->message));
@@ -135,7 +137,7 @@ void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& li
   const size_t count = end ? 0 : list.parameterCount(line);
   record.parameterCount = static_cast<int32_t>(count);
   record.parameterValues = end ? nullptr : list.parameters(line);
-  if (gameOptions_.lines && output_) {
+  if (gameOptions_.lines && linesShown_ && output_) {
     const std::string* text = nullptr;
     if (output_->wantsLineText()) {
       names_->setMap(session_->loadedMap());
@@ -147,6 +149,13 @@ void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& li
   }
   eventCommand(record, at);
   predict(record.commandCode, record.parameterValues, count);
+}
+
+void Runner::linesHeldBack(const LinePosition& at, int64_t count) {
+  if (!gameOptions_.lines || output_ == nullptr || count == 0) return;
+  GamePlace place = placeOf(at);
+  place.line = 0;
+  output_->linesHeldBack(place, scheduler_ ? scheduler_->frame() : -1, count);
 }
 
 void Runner::afterOperation(const LinePosition&, const gamefiles::CommandList&, size_t) { noteStored(); }
@@ -282,6 +291,16 @@ void Runner::play(int32_t frames) {
     if (output_) output_->finding(Where{where_.scriptLine, &place, found.frame}, finding);
     result_.foundMessages.push_back(describe(place) + ": " + finding.kind + " at frame " + std::to_string(found.frame) +
                                     ": " + finding.message);
+  }
+  for (const PlayNote& note : scheduler_->takeNotes()) {
+    std::string message = codepage_.toUtf8(note.before);
+    if (!note.hasPlace) {
+      if (output_) output_->note(message + codepage_.toUtf8(note.after));
+      continue;
+    }
+    const GamePlace place = placeOf(note.at);
+    message += describe(place) + codepage_.toUtf8(note.after);
+    if (output_) output_->note(Where{where_.scriptLine, &place, note.frame}, message);
   }
   if (output_ && !scheduler_->ended().empty()) output_->note(scheduler_->ended());
 }

@@ -97,6 +97,8 @@ class Runner final : public InterpreterHost {
   void afterOperation(const LinePosition& at, const gamefiles::CommandList& list, size_t line) override;
   void comment(const LinePosition& at, std::string_view text, int32_t lines) override;
   void assumed(const LinePosition& at, const std::string& what) override;
+  void showLines(bool shown) override { linesShown_ = shown; }
+  void linesHeldBack(const LinePosition& at, int64_t count) override;
 
  private:
   void playComment(const std::string& text, int32_t lines, const LinePosition& at);
@@ -132,7 +134,8 @@ class Runner final : public InterpreterHost {
   int32_t eventId_ = 0, pageId_ = 0, lineId_ = 0;  // where the script's own lines run
   Where where_;                                    // what brought the current box
   std::map<std::tuple<int32_t, int32_t, int32_t>, GamePlace> places_;  // by map (0: common), event, page
-  bool traceShown_ = false;  // the current line brought a trace box
+  bool traceShown_ = false;
+  bool linesShown_ = true;  // false while a play holds back a spinning list's lines  // the current line brought a trace box
   std::optional<TracePrediction> prediction_;
   const AssertionRecord* pendingAssertion_ = nullptr;  // vesk-sim's view of the comment the plugin is given
   int errorBoxes_ = 0;

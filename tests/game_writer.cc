@@ -148,7 +148,8 @@ std::string savedScripts(const std::string& foreground, const std::vector<std::p
 }
 
 std::string saveFile(const std::vector<uint8_t>& switches, const std::vector<int32_t>& variables, int32_t map,
-                     int32_t x, int32_t y, const std::string& scripts, int32_t mapSaveCounter) {
+                     int32_t x, int32_t y, const std::string& scripts, int32_t mapSaveCounter, int32_t money,
+                     const std::vector<std::pair<int32_t, int32_t>>& items) {
   std::string sw(switches.begin(), switches.end()), vars;
   for (int32_t v : variables) {
     for (int i = 0; i < 4; ++i) vars += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
@@ -158,7 +159,18 @@ std::string saveFile(const std::vector<uint8_t>& switches, const std::vector<int
   // The save counters of the map file (mapFile writes 1) and of the database (none: 0).
   const std::string location =
       intChunk(0x0B, map) + intChunk(0x0C, x) + intChunk(0x0D, y) + intChunk(0x83, mapSaveCounter) + intChunk(0x84, 0) + '\0';
-  const std::string inventory = intChunk(0x01, 1) + chunk(0x02, std::string("\x01\x00", 2)) + '\0';
+  std::string ids, counts;
+  for (const auto& [id, count] : items) {
+    ids += static_cast<char>(id & 0xFF);
+    ids += static_cast<char>((id >> 8) & 0xFF);
+    counts += static_cast<char>(count);
+  }
+  std::string inventory = intChunk(0x01, 1) + chunk(0x02, std::string("\x01\x00", 2));
+  if (!items.empty()) {
+    inventory += intChunk(0x0B, static_cast<int32_t>(items.size())) + chunk(0x0C, ids) + chunk(0x0D, counts);
+  }
+  if (money != 0) inventory += intChunk(0x15, money);
+  inventory += '\0';
   return text("LcfSaveData") + chunk(0x64, std::string(1, '\0')) + chunk(0x65, system) + chunk(0x68, location) +
          chunk(0x6D, inventory) + scripts;
 }

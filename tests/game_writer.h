@@ -71,7 +71,8 @@ std::string mapTreeFile(const Game& game);
 std::string mapFile(const Map& map);
 // `scripts`: the running scripts' chunks (0x6F, 0x71, 0x72), as savedScripts writes them.
 std::string saveFile(const std::vector<uint8_t>& switches, const std::vector<int32_t>& variables, int32_t map,
-                     int32_t x = 0, int32_t y = 0, const std::string& scripts = "", int32_t mapSaveCounter = 1);
+                     int32_t x = 0, int32_t y = 0, const std::string& scripts = "", int32_t mapSaveCounter = 1,
+                     int32_t money = 0, const std::vector<std::pair<int32_t, int32_t>>& items = {});
 
 // A running list as a save holds it: its script, the index of its next line, its map event.
 struct SavedList {

@@ -307,7 +307,9 @@ TEST_F(Play, AnAutorunHeldWhileAParallelClockRunsIsAStallAndAParallelLoopWithout
   testgame::writeGame(dir_, game_);
   const SimRun run = runSim("play --json --frames 150 --stall-frames 100 " + dir_);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_TRUE(std::regex_search(run.out, std::regex(R"("kind":"stall","frame":100,.*"event":1,)"))) << run.out;
+  // Its first run (frames 1 to 6) is not counted: only frames held after it started again.
+  EXPECT_TRUE(std::regex_search(run.out, std::regex(R"("kind":"stall","frame":106,.*"event":1,)"))) << run.out;
+  EXPECT_TRUE(has(run.out, "has started again 17 times")) << run.out;
   EXPECT_TRUE(has(run.out, "no line that ran in those frames wrote any of them")) << run.out;
   EXPECT_TRUE(std::regex_search(run.out, std::regex(R"("kind":"spin","frame":0,"common_event":2,.*"line":\d+,)")))
       << run.out;
@@ -315,12 +317,16 @@ TEST_F(Play, AnAutorunHeldWhileAParallelClockRunsIsAStallAndAParallelLoopWithout
   EXPECT_FALSE(has(run.out, R"("kind":"freeze")")) << run.out;
 }
 
-TEST_F(Play, KeyInputWithWaitAndNoKeyIsAnEndlessWaitUnlessAKeyIsSet) {
+TEST_F(Play, AWaitForAKeyNoSettingPressesStopsThePlayWithANoteAndNoFinding) {
   game_.maps = {{1, "Field", {{2, "Prompt", 0, 0, {page({Line{11610, 0, "", {4, 1}}, op(1, 0, 1), Line{12320, 0, "", {}}}, 3)}}}}};
   SimRun run = play("--frames 20");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(std::regex_search(run.out, std::regex(R"("kind":"endless-wait","frame":1,.*"event":2,.*"line":1,)")))
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(has(run.out, R"("type":"finding")")) << run.out;
+  EXPECT_TRUE(std::regex_search(
+      run.out, std::regex(R"("type":"note","frame":1,"map":1,.*"event":2,.*"line":1,"message":"the play stops at frame 1: )"
+                          R"(the game waits for a key at map 1 'Field', event 2 'Prompt' at \(0,0\), page 1, line 1; key=N presses one")")))
       << run.out;
+  EXPECT_TRUE(has(run.out, R"("frames":1,)")) << run.out;
   run = play("--frames 20 --assume key=5");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(has(run.out, R"("variables":{"1":1,"4":5})")) << run.out;

@@ -68,6 +68,12 @@ class JsonOutput final : public Output {
     record += "}\n";
     std::fputs(record.c_str(), out_);
   }
+  void linesHeldBack(const GamePlace& place, int64_t frame, int64_t count) override {
+    std::string record = "{\"type\":\"lines\",";
+    if (frame >= 0) record += "\"frame\":" + std::to_string(frame) + ",";
+    record += jsonFields(place) + "\"count\":" + std::to_string(count) + "}\n";
+    std::fputs(record.c_str(), out_);
+  }
   bool wantsLineText() const override { return lineText_; }
   void stored(const Where& where, int32_t variable, int32_t value, int32_t predicted) override {
     std::fprintf(out_, "{\"type\":\"stored\",%s\"variable\":%d,\"value\":%d,\"predicted\":%d}\n",
@@ -98,6 +104,13 @@ class JsonOutput final : public Output {
   }
   void note(const std::string& message) override {
     std::fprintf(out_, "{\"type\":\"note\",\"message\":%s}\n", jsonString(message).c_str());
+  }
+  void note(const Where& where, const std::string& message) override {
+    std::string record = "{\"type\":\"note\",";
+    if (where.frame >= 0) record += "\"frame\":" + std::to_string(where.frame) + ",";
+    if (where.game) record += jsonFields(*where.game);
+    record += "\"message\":" + jsonString(message) + "}\n";
+    std::fputs(record.c_str(), out_);
   }
   void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) override {
     std::fprintf(out_, "{\"type\":\"summary\",\"boxes\":%d,\"failed_assertions\":%d,\"failed_lines\":[%s]}\n", boxes,
@@ -159,6 +172,11 @@ class ReadableOutput final : public Output {
     const std::string at = frame >= 0 ? "frame " + std::to_string(frame) + ", " : std::string();
     std::fprintf(out_, "  . %s%s: %s\n", at.c_str(), printable(describe(place)).c_str(), text ? printable(*text).c_str() : "");
   }
+  void linesHeldBack(const GamePlace& place, int64_t frame, int64_t count) override {
+    const std::string at = frame >= 0 ? "frame " + std::to_string(frame) + ", " : std::string();
+    std::fprintf(out_, "  . %s%s: %lld lines, not listed again (the list spins)\n", at.c_str(),
+                 printable(describe(place)).c_str(), static_cast<long long>(count));
+  }
   bool wantsLineText() const override { return true; }
   void codepage(int number, const char*, const std::string& why) override {
     std::fprintf(out_, "vesk-sim: the game's texts are read as code page %d (%s)\n", number, why.c_str());
@@ -195,6 +213,7 @@ class ReadableOutput final : public Output {
   }
 
   void note(const std::string& message) override { std::fprintf(out_, "vesk-sim: %s\n", printable(message).c_str()); }
+  void note(const Where&, const std::string& message) override { note(message); }
 
   void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) override {
     std::fprintf(out_, "\nvesk-sim: %d box%s shown, %d failed assertion%s", boxes, boxes == 1 ? "" : "es",

@@ -1,0 +1,183 @@
+// Trying the player's other answers: the game and its scheduler copied at checkpoints, and frames
+// played again from there with one answer changed, reaching no plugin and no output.
+#include <algorithm>
+
+#include "hostsim/frame_scheduler.h"
+#include "hostsim/frame_world.h"
+
+namespace vesk {
+
+namespace {
+// A checkpoint every so many frames: a replay starts from the last one before the answer it
+// changes, so it plays at most this many frames more than the hold itself.
+constexpr int64_t kCheckpointEvery = 120;
+// Checkpoints kept while the player cannot act; past it every other one goes, the oldest (from
+// before the hold) stays.
+constexpr size_t kMaxCheckpoints = 24;
+
+}  // namespace
+
+FrameScheduler::FrameScheduler(const FrameScheduler& from, World& world)
+    : session_(*world.session), game_(world.game), engine_(*world.engine), host_(world.host),
+      outcomes_(world.outcomes), options_(from.options_), limits_(from.limits_), foreground_(std::make_unique<Slot>()),
+      freezes_(from.options_.freeze) {
+  auto copySlot = [&](const Slot& source, Slot& into) {
+    into.wait = source.wait;
+    if (source.interpreter) {
+      into.interpreter = source.interpreter->clone(session_, game_, engine_, host_, outcomes_);
+      into.interpreter->setAnswers(&answers_);
+    }
+    if (from.windowOwner_ == &source) windowOwner_ = &into;
+  };
+  copySlot(*from.foreground_, *foreground_);
+  commons_.resize(from.commons_.size());
+  for (size_t i = 0; i < commons_.size(); ++i) {
+    commons_[i].common = from.commons_[i].common;  // the database is shared
+    copySlot(from.commons_[i].slot, commons_[i].slot);
+  }
+  events_.resize(from.events_.size());
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const EventState& source = from.events_[i];
+    EventState& into = events_[i];
+    into.event = source.event;  // the map is shared until this copy enters another
+    into.page = source.page;
+    into.trigger = source.trigger;
+    into.hasList = source.hasList;
+    into.erased = source.erased;
+    into.flagged = source.flagged;
+    copySlot(source.parallel, into.parallel);
+  }
+  seenWrites_ = from.seenWrites_;
+  conditionSwitches_ = from.conditionSwitches_;
+  conditionVariables_ = from.conditionVariables_;
+  game_.switches.setWatched(&conditionSwitches_);
+  game_.variables.setWatched(&conditionVariables_);
+  game_.switches.setWriteLog(nullptr);
+  game_.variables.setWriteLog(nullptr);
+  frame_ = from.frame_;
+  played_ = from.played_;
+  windowLeft_ = from.windowLeft_;
+  routesLeft_ = from.routesLeft_;
+  sceneRequested_ = from.sceneRequested_;
+  transfer_ = from.transfer_;
+  requests_ = from.requests_;
+  anyAutorun_ = from.anyAutorun_;
+  heldBy_ = from.heldBy_;
+  heldByAutorun_ = from.heldByAutorun_;
+  lastStart_ = from.lastStart_;
+  busy_ = from.busy_;
+  lastBusy_ = from.lastBusy_;
+  holdStarts_ = from.holdStarts_;
+  holderRestarts_ = from.holderRestarts_;
+  spinsReported_ = from.spinsReported_;
+  ended_ = from.ended_;
+  stopped_ = from.stopped_;
+  answers_.continueFrom(from.answers_.taken());
+  replay_ = true;
+}
+
+std::unique_ptr<FrameScheduler::World> FrameScheduler::fork() const {
+  auto world = std::make_unique<World>();
+  world->game.switches = game_.switches;
+  world->game.variables = game_.variables;
+  world->game.party = game_.party;
+  world->session = std::make_unique<GameSession>(session_, world->game);
+  world->engine = std::make_unique<EngineCommands>(engine_, world->game);
+  world->outcomes = outcomes_;
+  world->scheduler.reset(new FrameScheduler(*this, *world));
+  return world;
+}
+
+void FrameScheduler::keepCheckpoint() {
+  const int64_t next = frame_ + 1;  // a checkpoint holds the state at the start of this frame
+  if (!lastBusy_ && !checkpoints_.empty()) {
+    // The player could act: no hold reaches back past the newest checkpoint.
+    checkpoints_.erase(checkpoints_.begin(), checkpoints_.end() - 1);
+  }
+  if (!checkpoints_.empty() && next - checkpoints_.back()->scheduler->frame_ - 1 < kCheckpointEvery) return;
+  if (checkpoints_.size() >= kMaxCheckpoints) {
+    std::deque<std::unique_ptr<World>> thinned;
+    for (size_t i = 0; i < checkpoints_.size(); ++i) {
+      if (i == 0 || i % 2 == 1) thinned.push_back(std::move(checkpoints_[i]));
+    }
+    checkpoints_.swap(thinned);
+  }
+  checkpoints_.push_back(fork());
+}
+
+FrameScheduler::Tried FrameScheduler::tryAnswers() {
+  Tried tried;
+  if (replay_ || answers_.kept().empty()) return tried;
+  // The values a line of the game compares variables with: what a number or a key may be meant to match.
+  ComparedValues compared;
+  for (const gamefiles::CommonEvent& common : session_.database().commonEvents) {
+    compared.addBranches(session_.database().commands(common));
+  }
+  if (const gamefiles::MapUnit* map = session_.loadedMap()) {
+    for (const gamefiles::MapEvent& event : map->events) {
+      for (const gamefiles::EventPage& page : event.pages) {
+        if (page.conditions.flags & gamefiles::PageConditions::kVariable) {
+          compared.add(page.conditions.variable, page.conditions.value, page.conditions.comparison);
+        }
+        compared.addBranches(map->commands(page));
+      }
+    }
+  }
+  for (const TakenAnswer& taken : answers_.kept()) {
+    // The newest checkpoint from before the frame the answer was taken in.
+    const World* base = nullptr;
+    for (const auto& checkpoint : checkpoints_) {
+      if (checkpoint->scheduler->frame_ + 1 <= taken.frame) base = checkpoint.get();
+    }
+    if (base == nullptr) continue;
+    for (const Alternative& alternative : alternativesOf(taken, compared)) {
+      if (tried.replays == options_.maxReplays) {
+        tried.cut = true;
+        return tried;
+      }
+      ++tried.replays;
+      tried.tried.push_back(alternative.words + " at " + listName(taken.at) + ", line " +
+                            std::to_string(taken.at.lineId + 1));
+      std::unique_ptr<World> world = base->scheduler->fork();
+      FrameScheduler& replay = *world->scheduler;
+      replay.answers_.setOverride(taken.index, alternative.value);
+      const int64_t end = taken.frame + options_.stallFrames;
+      bool out = false;
+      while (!out && replay.frame_ < end && replay.ended_.empty() && !replay.stopped_) {
+        replay.play(1);
+        out = replay.frame_ > taken.frame && !replay.busy_;
+      }
+      // A game that ends there (game over, title, exit) leaves the hold too; a freeze does not.
+      out = out || (replay.ended_.rfind("the game froze", 0) != 0 && !replay.ended_.empty());
+      if (out) {
+        tried.found = true;
+        tried.answer = taken;
+        tried.words = alternative.words;
+        return tried;
+      }
+    }
+  }
+  return tried;
+}
+
+bool FrameScheduler::answered(const Tried& tried, int64_t holdFrame, std::string& message) {
+  if (tried.found) {
+    const char* verb = tried.answer.kind == AnswerKind::kChoice ? " is chosen"
+                       : tried.answer.kind == AnswerKind::kKey  ? " is pressed"
+                                                                : " is entered";
+    notes_.push_back(PlayNote{frame_, true, tried.answer.at,
+                              "the hold at frame " + std::to_string(holdFrame) + " ends when " + tried.words + verb +
+                                  " at ",
+                              ""});
+    return true;
+  }
+  if (tried.replays == 0) return false;
+  message += "; whatever the player answers: vesk-sim tried ";
+  for (size_t i = 0; i < tried.tried.size(); ++i) {
+    message += (i == 0 ? "" : i + 1 == tried.tried.size() ? " and " : ", ") + tried.tried[i];
+  }
+  if (tried.cut) message += ", and no more (" + std::to_string(options_.maxReplays) + " replays at most)";
+  return false;
+}
+
+}  // namespace vesk

@@ -1,0 +1,130 @@
+// Answers counted and kept, and the other answers a line could take.
+#include "hostsim/hold_answers.h"
+
+#include <algorithm>
+
+namespace vesk {
+
+namespace {
+constexpr int32_t kBranch = 12010;
+
+void addKey(std::vector<Alternative>& out, int32_t key, const char* name) {
+  for (const Alternative& a : out) {
+    if (a.value == key) return;
+  }
+  out.push_back(Alternative{key, std::string("the ") + name + " key (" + std::to_string(key) + ")"});
+}
+
+// The keys a key input line accepts, by its layout (chosen by its parameter count), the keys that
+// most often leave a menu first.
+void acceptedKeys(const gamefiles::CommandList& list, size_t line, std::vector<Alternative>& out) {
+  auto p = [&](size_t i) { return list.parameter(line, i) != 0; };
+  const size_t count = list.parameterCount(line);
+  auto arrows = [&](bool down, bool left, bool right, bool up) {
+    if (down) addKey(out, 1, "down");
+    if (left) addKey(out, 2, "left");
+    if (right) addKey(out, 3, "right");
+    if (up) addKey(out, 4, "up");
+  };
+  if (p(3)) addKey(out, 5, "decision");
+  if (p(4)) addKey(out, 6, "cancel");
+  if (count >= 14) {
+    const bool any = p(10) || p(11) || p(12) || p(13);
+    if (any) {
+      arrows(p(10), p(11), p(12), p(13));
+    } else if (p(2)) {
+      arrows(true, true, true, true);  // the first releases' one flag for all four
+    }
+    if (p(9)) addKey(out, 7, "shift");
+    if (p(5)) {
+      for (int32_t digit = 0; digit <= 9; ++digit) addKey(out, 10 + digit, ("digit " + std::to_string(digit)).c_str());
+    }
+    if (p(6)) {
+      static const char* const kSigns[] = {"+", "-", "*", "/", "."};
+      for (int32_t i = 0; i < 5; ++i) addKey(out, 20 + i, kSigns[i]);
+    }
+  } else if (count >= 10) {
+    arrows(p(6), p(7), p(8), p(9));
+    if (p(5)) addKey(out, 7, "shift");
+  } else if (p(2)) {
+    arrows(true, true, true, true);
+  }
+}
+}  // namespace
+
+int32_t AnswerLog::answer(AnswerKind kind, const LinePosition& at,
+                          const std::shared_ptr<const gamefiles::CommandList>& list, size_t line, int32_t given) {
+  const uint64_t index = taken_++;
+  const int32_t value = override_ && override_->first == index ? override_->second : given;
+  if (kept_.size() < kMaxKept) {
+    const bool seen = std::any_of(kept_.begin(), kept_.end(), [&](const TakenAnswer& t) {
+      return t.list.get() == list.get() && t.line == line;
+    });
+    if (!seen) kept_.push_back(TakenAnswer{index, frame_, kind, at, list, line, value});
+  }
+  return value;
+}
+
+void ComparedValues::add(int32_t variable, int32_t value, int32_t comparison) {
+  auto put = [&](int64_t v) {
+    if (v < INT32_MIN || v > INT32_MAX) return;
+    const auto entry = std::make_pair(variable, static_cast<int32_t>(v));
+    auto at = std::lower_bound(values_.begin(), values_.end(), entry);
+    if (at == values_.end() || *at != entry) values_.insert(at, entry);
+  };
+  put(value);
+  if (comparison == 3) put(int64_t{value} + 1);  // > value
+  if (comparison == 4) put(int64_t{value} - 1);  // < value
+}
+
+std::vector<int32_t> ComparedValues::of(int32_t variable) const {
+  std::vector<int32_t> values;
+  auto at = std::lower_bound(values_.begin(), values_.end(), std::make_pair(variable, INT32_MIN));
+  for (; at != values_.end() && at->first == variable; ++at) values.push_back(at->second);
+  return values;
+}
+
+void ComparedValues::addBranches(const gamefiles::CommandList& list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    // A variable against a constant: kind 1, p2 0.
+    if (list.code(i) == kBranch && list.parameter(i, 0) == 1 && list.parameter(i, 2) == 0) {
+      add(list.parameter(i, 1), list.parameter(i, 3), list.parameter(i, 4));
+    }
+  }
+}
+
+std::vector<Alternative> alternativesOf(const TakenAnswer& taken, const ComparedValues& compared) {
+  std::vector<Alternative> out;
+  const gamefiles::CommandList& list = *taken.list;
+  switch (taken.kind) {
+    case AnswerKind::kChoice:
+      for (const ChoiceOption& option : choiceOptions(list, taken.line)) {
+        if (option.index == 4) {
+          // Cancelling takes its own branch only where the choices have one.
+          if (list.parameter(taken.line, 0) == 5) out.push_back(Alternative{4, "cancel"});
+        } else {
+          out.push_back(Alternative{option.index, "option " + std::to_string(option.index + 1) + " '" +
+                                                      std::string(option.text) + "'"});
+        }
+      }
+      break;
+    case AnswerKind::kKey:
+      acceptedKeys(list, taken.line, out);
+      for (int32_t value : compared.of(list.parameter(taken.line, 0))) {
+        if (std::none_of(out.begin(), out.end(), [&](const Alternative& a) { return a.value == value; })) {
+          out.push_back(Alternative{value, "the key code " + std::to_string(value)});
+        }
+      }
+      break;
+    case AnswerKind::kNumber:
+      for (int32_t value : compared.of(list.parameter(taken.line, 1))) {
+        if (value >= 0) out.push_back(Alternative{value, "the number " + std::to_string(value)});  // no sign to type
+      }
+      break;
+  }
+  out.erase(std::remove_if(out.begin(), out.end(), [&](const Alternative& a) { return a.value == taken.given; }),
+            out.end());
+  return out;
+}
+
+}  // namespace vesk
