@@ -153,7 +153,7 @@ void FrameScheduler::watchFreezes() {
   } else if (windowLeft_ > 0) {
     message += "; a message window stays open";
   }
-  if (answered(tryAnswers(), *earlier, message)) {
+  if (answered(tryAnswers(), holdStart_, message)) {
     ended_ = "the play stops at frame " + std::to_string(frame_ - 1) +
              ": with the answers it gives, every later frame would repeat the frames before it";
     return;
@@ -207,7 +207,7 @@ void FrameScheduler::noteHold() {
                         " has started again " + std::to_string(holderRestarts_) +
                         (holderRestarts_ == 1 ? " time" : " times") + " and stays active because " + conditions + wrote +
                         " (the state keeps changing, so this is not proven to last for ever)";
-  if (answered(tryAnswers(), frame_ - stallStreak_ + 1, message)) return;
+  if (answered(tryAnswers(), holdStart_, message)) return;
   report("stall", heldBy_, false, 0, std::move(message));
 }
 

@@ -23,6 +23,7 @@ FrameScheduler::FrameScheduler(const FrameScheduler& from, World& world)
       freezes_(from.options_.freeze) {
   auto copySlot = [&](const Slot& source, Slot& into) {
     into.wait = source.wait;
+    into.key = source.key;
     if (source.interpreter) {
       into.interpreter = source.interpreter->clone(session_, game_, engine_, host_, outcomes_);
       into.interpreter->setAnswers(&answers_);
@@ -73,6 +74,7 @@ FrameScheduler::FrameScheduler(const FrameScheduler& from, World& world)
   ended_ = from.ended_;
   stopped_ = from.stopped_;
   answers_.continueFrom(from.answers_.taken());
+  holdStart_ = from.holdStart_;
   replay_ = true;
 }
 
@@ -105,9 +107,37 @@ void FrameScheduler::keepCheckpoint() {
   checkpoints_.push_back(fork());
 }
 
+void FrameScheduler::pressKey() {
+  auto press = [&](Slot& slot) {
+    if (!keyPress_ || !slot.key || slot.wait != LineEffect::kForever) return;
+    if (slot.key->list.get() != keyPress_->list || slot.key->line != keyPress_->line) return;
+    game_.variables.write(slot.key->list->parameter(slot.key->line, 0), keyPress_->value);
+    slot.wait = 0;  // the key came: the list goes on this frame
+    slot.key.reset();
+    keyPress_.reset();
+  };
+  press(*foreground_);
+  for (CommonState& c : commons_) press(c.slot);
+  for (EventState& e : events_) press(e.parallel);
+}
+
 FrameScheduler::Tried FrameScheduler::tryAnswers() {
   Tried tried;
-  if (replay_ || answers_.kept().empty()) return tried;
+  if (replay_) return tried;
+  // The answers taken since the player could last act, and the key inputs that wait now for a
+  // key nobody pressed (pressed in a replay from its first frame on).
+  std::vector<TakenAnswer> answers = answers_.kept();
+  constexpr uint64_t kPending = UINT64_MAX;
+  auto pending = [&](const Slot& slot) {
+    if (!slot.key || slot.wait != LineEffect::kForever) return;
+    for (const TakenAnswer& a : answers) {
+      if (a.list.get() == slot.key->list.get() && a.line == slot.key->line && a.index == kPending) return;
+    }
+    answers.push_back(TakenAnswer{kPending, holdStart_, AnswerKind::kKey, slot.key->at, slot.key->list, slot.key->line, 0});
+  };
+  for (const CommonState& c : commons_) pending(c.slot);
+  for (const EventState& e : events_) pending(e.parallel);
+  if (answers.empty()) return tried;
   // The values a line of the game compares variables with: what a number or a key may be meant to match.
   ComparedValues compared;
   for (const gamefiles::CommonEvent& common : session_.database().commonEvents) {
@@ -123,11 +153,11 @@ FrameScheduler::Tried FrameScheduler::tryAnswers() {
       }
     }
   }
-  for (const TakenAnswer& taken : answers_.kept()) {
+  for (const TakenAnswer& taken : answers) {
     // The newest checkpoint from before the frame the answer was taken in.
     const World* base = nullptr;
     for (const auto& checkpoint : checkpoints_) {
-      if (checkpoint->scheduler->frame_ + 1 <= taken.frame) base = checkpoint.get();
+      if (taken.index == kPending || checkpoint->scheduler->frame_ + 1 <= taken.frame) base = checkpoint.get();
     }
     if (base == nullptr) continue;
     for (const Alternative& alternative : alternativesOf(taken, compared)) {
@@ -140,7 +170,11 @@ FrameScheduler::Tried FrameScheduler::tryAnswers() {
                             std::to_string(taken.at.lineId + 1));
       std::unique_ptr<World> world = base->scheduler->fork();
       FrameScheduler& replay = *world->scheduler;
-      replay.answers_.setOverride(taken.index, alternative.value);
+      if (taken.index == kPending) {
+        replay.keyPress_ = KeyPress{taken.list.get(), taken.line, alternative.value};
+      } else {
+        replay.answers_.setOverride(taken.index, alternative.value);
+      }
       const int64_t end = taken.frame + options_.stallFrames;
       bool out = false;
       while (!out && replay.frame_ < end && replay.ended_.empty() && !replay.stopped_) {

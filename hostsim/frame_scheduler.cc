@@ -178,6 +178,8 @@ FrameScheduler::Ran FrameScheduler::runLines(Slot& slot, int64_t& budget, bool f
       case LineEffect::kNone: break;
       case LineEffect::kWait:
         slot.wait = effect.frames;
+        slot.key.reset();
+        if (effect.keyWait) slot.key = PendingKey{before, interpreter.topList(), static_cast<size_t>(before.lineId)};
         if (effect.frames == LineEffect::kForever && foreground && !stopped_) {
           // The game waits for the player's key, as games do: nothing to find, nothing more to play.
           stopped_ = true;
@@ -491,7 +493,9 @@ void FrameScheduler::play(int64_t frames) {
     if (!lastBusy_) {  // the player could act: nothing before holds the game
       answers_.forget();
       holdStarts_.clear();
+      holdStart_ = frame_;
     }
+    if (keyPress_) pressKey();
     watchFreezes();
     if (!ended_.empty() || stopped_) {  // a proven freeze: every later frame repeats the cycle
       --frame_;

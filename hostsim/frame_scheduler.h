@@ -122,9 +122,16 @@ class FrameScheduler {
   bool answered(const Tried& tried, int64_t holdFrame, std::string& message);
   std::unique_ptr<Interpreter> makeInterpreter();
 
+  // A key input that waits for a key nobody presses: where, and the variable the key goes into.
+  struct PendingKey {
+    LinePosition at;
+    std::shared_ptr<const gamefiles::CommandList> list;
+    size_t line = 0;
+  };
   struct Slot {
     std::unique_ptr<Interpreter> interpreter;
     int32_t wait = 0;  // frames before its next line; LineEffect::kForever: never
+    std::optional<PendingKey> key;  // with a wait for ever: the key input it waits at
   };
   struct EventState {
     const gamefiles::MapEvent* event = nullptr;
@@ -208,7 +215,16 @@ class FrameScheduler {
   int64_t holderRestarts_ = 0;
   std::map<std::pair<int32_t, int32_t>, std::string> eventNames_;  // (map, event): names of the maps entered
   AnswerLog answers_;
-  bool replay_ = false;  // a copy playing another answer: it tries none itself and keeps no checkpoints
+  bool replay_ = false;
+  int64_t holdStart_ = 0;  // the first frame of the frames since the player could last act
+  // In a replay: the key pressed for the key input that waits at this list and line.
+  struct KeyPress {
+    const gamefiles::CommandList* list;
+    size_t line;
+    int32_t value;
+  };
+  std::optional<KeyPress> keyPress_;
+  void pressKey();  // a copy playing another answer: it tries none itself and keeps no checkpoints
   std::deque<std::unique_ptr<World>> checkpoints_;
   std::vector<PlayNote> notes_;
   bool stallReported_ = false;

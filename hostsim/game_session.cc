@@ -33,6 +33,14 @@ void GameSession::enterMap(int32_t id) {
   }
 }
 
+std::vector<const gamefiles::MapTreeEntry*> GameSession::missingMaps() const {
+  std::vector<const gamefiles::MapTreeEntry*> missing;
+  for (const gamefiles::MapTreeEntry& entry : tree_->entries) {
+    if (entry.kind == 1 && !folder_.hasMap(entry.id)) missing.push_back(&entry);
+  }
+  return missing;
+}
+
 const gamefiles::MapUnit* GameSession::currentMap() {
   if (!map_ && mapId_ > 0) enterMap(mapId_);
   return map_.get();

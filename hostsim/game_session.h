@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gamefiles/database.h"
 #include "gamefiles/game_folder.h"
@@ -37,6 +38,10 @@ class GameSession {
   // Every switch and variable as the save holds them (slots past its lists OFF / 0), and the
   // save's map current. Throws GameFileError.
   void loadSave(const std::string& path);
+
+  // The maps the map tree lists whose files the folder lacks: an error only when entered.
+  std::vector<const gamefiles::MapTreeEntry*> missingMaps() const;
+  std::string mapPath(int32_t id) const { return folder_.mapPath(id); }
 
   // The save last loaded, with the running scripts it holds; null when none was.
   const gamefiles::SaveData* save() const { return save_.get(); }

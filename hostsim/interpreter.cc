@@ -260,6 +260,8 @@ void Interpreter::resumeList(std::shared_ptr<const CommandList> list, int32_t ev
 
 bool Interpreter::idle() const { return stack_.empty(); }
 
+std::shared_ptr<const CommandList> Interpreter::topList() const { return stack_.empty() ? nullptr : stack_.back().list; }
+
 int32_t Interpreter::nextCode() const {
   const Frame& frame = stack_.back();
   return frame.index < frame.list->size() ? frame.list->code(frame.index) : 0;
@@ -324,7 +326,10 @@ LineEffect Interpreter::lineEffect(const Frame& frame, size_t line) {
       }
       break;
     case kKeyInput:
-      if (p(1) != 0 && key_ == 0) wait(LineEffect::kForever);
+      if (p(1) != 0 && key_ == 0) {
+        wait(LineEffect::kForever);
+        effect.keyWait = true;
+      }
       break;
     case 11030: case 11040:  // tint, flash: duration p4, wait flag p5
       if (p(5) != 0) wait(std::max(1, tenths(p(4))));

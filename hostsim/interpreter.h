@@ -88,6 +88,7 @@ struct LineEffect {
   static constexpr int32_t kForever = -1;
   Kind kind = kNone;
   int32_t frames = 0;
+  bool keyWait = false;  // a key input that waits for a key: the player's answer may end it
   int32_t map = 0, x = 0, y = 0;
   int32_t event = 0;
 };
@@ -160,6 +161,8 @@ class Interpreter {
   // the frame. Only when !idle().
   LineEffect step();
   bool idle() const;
+  // The list on top, whose lines step() runs.
+  std::shared_ptr<const gamefiles::CommandList> topList() const;
   // The code of the line step() would run next; 0 at a list's end.
   int32_t nextCode() const;
   // Where the list on top is now, and the list at the bottom (the one the interpreter started).

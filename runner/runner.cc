@@ -264,6 +264,13 @@ void Runner::play(int32_t frames) {
     scheduler_ = std::make_unique<FrameScheduler>(*session_, game_, *engine_, *this, gameOptions_.outcomes,
                                                   gameOptions_.scheduler);
     for (const PlayRequest& request : gameOptions_.requests) scheduler_->request(request);
+    if (output_) {
+      for (const gamefiles::MapTreeEntry* entry : session_->missingMaps()) {
+        const std::string path = session_->mapPath(entry->id);
+        output_->note("map " + std::to_string(entry->id) + " '" + codepage_.toUtf8(entry->name) + "' has no map file (" +
+                      path.substr(path.find_last_of("/\\") + 1) + "): a play that enters it stops there");
+      }
+    }
   }
   for (const PlayRequest& request : requests_) scheduler_->request(request);
   requests_.clear();

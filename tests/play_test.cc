@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -330,6 +331,142 @@ TEST_F(Play, AWaitForAKeyNoSettingPressesStopsThePlayWithANoteAndNoFinding) {
   run = play("--frames 20 --assume key=5");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(has(run.out, R"("variables":{"1":1,"4":5})")) << run.out;
+}
+
+Line message(const std::string& text, int32_t indent = 0) { return Line{10110, indent, text, {}}; }
+Line end(int32_t indent) { return Line{10, indent, "", {}}; }
+// Show choices with its options' texts, each option's body as given (each closed by an end line).
+std::vector<Line> choices(const std::vector<std::pair<std::string, std::vector<Line>>>& options) {
+  std::string summary;
+  for (const auto& option : options) summary += (summary.empty() ? "" : ", ") + option.first;
+  std::vector<Line> lines{Line{10140, 0, summary, {0}}};
+  for (size_t i = 0; i < options.size(); ++i) {
+    lines.push_back(Line{20140, 0, options[i].first, {static_cast<int32_t>(i)}});
+    for (Line body : options[i].second) {
+      body.indent += 1;
+      lines.push_back(body);
+    }
+    lines.push_back(end(1));
+  }
+  lines.push_back(Line{20141, 0, "", {}});
+  return lines;
+}
+
+TEST_F(Play, ACutsceneThatRunsOnceIsNoStallHoweverLongAndAMessageThatRestartsForEverIs) {
+  // Forty messages (2,400 frames) and then the intro ends itself: the player acts afterwards.
+  std::vector<Line> intro;
+  for (int i = 0; i < 40; ++i) intro.push_back(message("line " + std::to_string(i)));
+  intro.push_back(setSwitch(5, true));
+  game_.maps = {{1, "Field", {{1, "Intro", 0, 0, {page(intro, 3), page({}, 0, 5)}}}}};
+  SimRun run = play("--frames 3000 --stall-frames 600");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(has(run.out, R"("type":"finding")")) << run.out;
+
+  // The same message for ever: a message waits only to be closed, it is no answer.
+  game_.maps = {{1, "Field", {{1, "Nag", 0, 0, {page({message("Wake up")}, 3)}}}}};
+  run = play("--frames 3000");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(has(run.out, R"("kind":"freeze")")) << run.out;
+  EXPECT_FALSE(has(run.out, "whatever the player answers")) << run.out;
+}
+
+TEST_F(Play, AChoiceLoopTheRightOptionLeavesIsNoFreezeAndItsNoteNamesTheOption) {
+  std::vector<Line> menu{Line{12110, 0, "", {1}}};
+  for (Line l : choices({{"Talk", {}}, {"Look", {}}, {"Done", {setSwitch(5, true), Line{12310, 0, "", {}}}}})) menu.push_back(l);
+  menu.push_back(Line{12120, 0, "", {1}});
+  game_.maps = {{1, "Start", {{1, "Menu", 0, 0, {page(menu, 3), page({}, 0, 5)}}}}};
+  SimRun run = play("--frames 1200");
+  EXPECT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_FALSE(has(run.out, R"("type":"finding")")) << run.out;
+  EXPECT_TRUE(std::regex_search(
+      run.out, std::regex(R"("type":"note","frame":\d+,"map":1,"map_name":"Start","event":1,"event_name":"Menu",.*"line":2,)"
+                          R"("message":"the hold at frame 1 ends when option 3 'Done' is chosen at map 1 'Start', event 1 'Menu')")))
+      << run.out;
+
+  // Every option comes back to the menu: a freeze, whatever the player answers.
+  menu = {Line{12110, 0, "", {1}}};
+  for (Line l : choices({{"Talk", {}}, {"Look", {}}})) menu.push_back(l);
+  menu.push_back(Line{12120, 0, "", {1}});
+  game_.maps = {{1, "Start", {{1, "Menu", 0, 0, {page(menu, 3), page({}, 0, 5)}}}}};
+  run = play("--frames 1200");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(has(run.out, R"("kind":"freeze")")) << run.out;
+  EXPECT_TRUE(has(run.out, "whatever the player answers: vesk-sim tried option 2 'Look' at map event 1 'Menu', page 1, line 2"))
+      << run.out;
+}
+
+TEST_F(Play, AKeyDrivenMenuHeldByAnAutorunIsNoStallWhenAParallelListWaitsForTheKeyThatEndsIt) {
+  // The autorun holds the hero; a parallel common event waits for the cancel key (10-parameter
+  // layout: decision and cancel), and a branch on the key it stores ends the hold.
+  game_.commonEvents = {{1, "Keys", {Line{11610, 0, "", {4, 1, 0, 1, 1, 0, 0, 0, 0, 0}},
+                                     Line{12010, 0, "", {1, 4, 0, 6, 0, 0}}, Line{10210, 1, "", {0, 5, 5, 0}}, end(1),
+                                     Line{22011, 0, "", {}}}, 4}};
+  game_.maps = {{1, "Field", {{1, "Hold", 0, 0, {page({wait(1)}, 3), page({}, 0, 5)}}}}};
+  SimRun run = play("--frames 1500 --stall-frames 300");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(has(run.out, R"("type":"finding")")) << run.out;
+  EXPECT_TRUE(has(run.out, "ends when the cancel key (6) is pressed at common event 1 'Keys', line 1")) << run.out;
+}
+
+TEST_F(Play, AFindingAfterATransferNamesTheListsOwnMapAndAMissingMapIsOnlyAnErrorWhenEntered) {
+  // The intro moves the party to map 2, whose event 1 is another event, and then never ends.
+  game_.maps = {{1, "Village", {{1, "Intro", 0, 0, {page({Line{10810, 0, "", {2, 0, 0, 0}}, Line{12210, 0, "", {}}, wait(1),
+                                                          end(1), Line{22210, 0, "", {}}}, 3)}}}},
+                {2, "Forest", {{1, "Guard", 3, 3, {page({}, 0)}}}},
+                {3, "Cave", {}}};
+  testgame::writeGame(dir_, game_);
+  ASSERT_EQ(std::remove((dir_ + "/Map0003.lmu").c_str()), 0);
+  const SimRun run = runSim("play --json --frames 600 " + dir_);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(std::regex_search(run.out, std::regex(R"("kind":"freeze",.*"map":1,"map_name":"Village","event":1,"event_name":"Intro")")))
+      << run.out;
+  EXPECT_TRUE(has(run.out, "map event 1 'Intro', page 1 of map 1 holds the foreground")) << run.out;
+  EXPECT_FALSE(has(run.out, "Guard")) << run.out;
+  EXPECT_TRUE(has(run.out, R"("type":"note","message":"map 3 'Cave' has no map file (Map0003.lmu): a play that enters it stops there")"))
+      << run.out;
+}
+
+TEST_F(Play, APlayFromASaveReadsThePartysPlaceMoneyItemsAndAnEventsPlace) {
+  game_.commonEvents = {{1, "Look", {Line{10220, 0, "", {0, 1, 1, 0, 6, 10001, 1}},  // Player X
+                                     Line{10220, 0, "", {0, 2, 2, 0, 6, 10001, 2}},  // Player Y
+                                     Line{10220, 0, "", {0, 3, 3, 0, 7, 0, 0}},      // money
+                                     Line{10220, 0, "", {0, 4, 4, 0, 4, 7, 0}},      // item 7 held
+                                     Line{10220, 0, "", {0, 5, 5, 0, 6, 2, 1}},      // event 2's X
+                                     Line{12010, 0, "", {3, 300, 0, 0, 0, 0}}, op(6, 0, 1), end(1), Line{22011, 0, "", {}},
+                                     Line{10310, 0, "", {1, 0, 100}},  // money -= 100
+                                     Line{10220, 0, "", {0, 8, 8, 0, 7, 0, 0}},
+                                     Line{10220, 0, "", {0, 9, 9, 0, 7, 2, 0}},     // party size
+                                     setSwitch(6, false)}, 3, 6}};
+  game_.maps = {{1, "Field", {{2, "Crate", 9, 4, {page({}, 0)}}}}};
+  testgame::writeGame(dir_, game_);
+  testgame::writeFile(dir_ + "/Save01.lsd", testgame::saveFile({0, 0, 0, 0, 0, 1}, {}, 1, 3, 4, "", 1, 500, {{7, 2}}));
+  const SimRun run = runSim("play --json --frames 5 --save " + dir_ + "/Save01.lsd " + dir_);
+  EXPECT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_TRUE(has(run.out, R"("switches":{},"variables":{"1":3,"2":4,"3":500,"4":2,"5":9,"6":1,"8":400,"9":1})")) << run.out;
+}
+
+TEST_F(Play, OutputGrowsWithWhatCarriesInformationNotWithTheLinesASpinningListRuns) {
+  // A parallel list that spends its whole budget every frame, with a note of the author's and a
+  // plugin command in its loop.
+  std::vector<Line> spin{Line{12210, 0, "", {}}, Line{12410, 1, "just a note", {}},
+                         Line{12410, 1, "@add_variable_watch 3", {}}, end(1), Line{22210, 0, "", {}}};
+  game_.commonEvents = {{1, "Spin", spin, 4}};
+  game_.maps = {{1, "Field", {}}};
+  testgame::writeGame(dir_, game_);
+  const SimRun quiet = runSim("play --json --frames 5 " + dir_);
+  EXPECT_FALSE(has(quiet.out, R"("name":"just)")) << quiet.out.substr(0, 2000);
+  EXPECT_TRUE(has(quiet.out, R"("name":"add_variable_watch","result":false)")) << quiet.out.substr(0, 2000);
+
+  // With --lines the list's lines are listed once (frame 0, its first spin), then counted.
+  const SimRun lines = runSim("play --json --lines --frames 5 " + dir_);
+  const std::vector<std::string> run = linesRun(lines.out);
+  EXPECT_LE(run.size(), 10'000u);
+  for (const std::string& l : run) EXPECT_EQ(l.substr(0, 2), "0:") << l;
+  EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n') - static_cast<long>(run.size()),
+            std::count(quiet.out.begin(), quiet.out.end(), '\n') + 5)
+      << "one count record a frame more than without --lines";
+  EXPECT_TRUE(std::regex_search(lines.out, std::regex(R"("type":"lines","frame":5,"common_event":1,.*"count":10000\})")))
+      << lines.out.substr(lines.out.size() - 2000);
 }
 
 TEST_F(Play, AScriptPlaysFromItsStateStartsAnEventByActionAndAsserts) {
