@@ -3,7 +3,8 @@
 # wait): simulated frames per second of wall time and peak memory, the median of RUNS runs of the
 # whole process through the plugin. HELD "held": an autorun holds the foreground all along, so
 # every frame's whole state is kept and compared (a stall is found); "busy": every list waits one
-# frame only, so that 60 writes a frame reach the page refresh.
+# frame only, so that 60 writes a frame reach the page refresh; "menu": an autorun menu that no
+# answer leaves holds the foreground, so the play tries every other answer before it tells the stall.
 # Usage: bench/game_play.sh VESK_SIM MAKE_GAME [FRAMES] [RUNS] [HELD]
 set -euo pipefail
 sim=$1
@@ -14,6 +15,7 @@ held=${5:-}
 case "$held" in
   held) label=", foreground held" ;;
   busy) label=", every list writing every other frame" ;;
+  menu) label=", a menu no answer leaves held the foreground (its 6 replays included)" ;;
   *) label="" ;;
 esac
 game=$(mktemp -d)
@@ -27,5 +29,7 @@ for ((i = 0; i < runs; i++)); do
 done
 grep -q "\"frames\":$frames" "$game.out" || { echo "the play did not run $frames frames" >&2; exit 1; }
 secs=$(median < "$game.secs")
-printf '  play of %s frames%s: %s s, %s frames per second (goal: at least 20000), peak %s KiB\n' "$frames" "$label" "$secs" \
-  "$(awk -v f="$frames" -v s="$secs" 'BEGIN { printf "%.0f", f / s }')" "$(median < "$game.rss")"
+goal=" (goal: at least 20000)"
+[ "$held" = menu ] && goal=""  # the replays are the point here: its time is reported, not held to a goal
+printf '  play of %s frames%s: %s s, %s frames per second%s, peak %s KiB\n' "$frames" "$label" "$secs" \
+  "$(awk -v f="$frames" -v s="$secs" 'BEGIN { printf "%.0f", f / s }')" "$goal" "$(median < "$game.rss")"

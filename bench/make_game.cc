@@ -4,7 +4,7 @@
 // and variable operations among them, and one misspelt plugin comment per map for lint to find
 // (none with "clean": a game lint finds nothing in).
 //   make_game DIR [MAPS] [LINES] [clean]
-//   make_game DIR play [held|busy]  (a game to play frame by frame: see writePlayGame)
+//   make_game DIR play [held|busy|menu]  (a game to play frame by frame: see writePlayGame)
 //   make_game DIR frozen   (a small game whose intro freezes it: see writeFrozenGame)
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +57,11 @@ std::vector<Line> script(int count, int seed) {
 // events, each counting in a variable of its own and waiting between 0.1 and 1 second. `held`:
 // an autorun also holds the foreground for ever, so that every frame's state is kept and compared.
 // `everyFrame`: each waits one frame only, so that 120 writes make the pages refresh every frame.
-int writePlayGame(const std::string& dir, bool held, bool everyFrame) {
+// `menu`: an autorun menu holds the foreground instead, which no answer leaves: each time it reads
+// a key (decision, cancel), offers four options and asks for a number that a branch compares with
+// 7, then ends and starts again, so that a play tries every other answer (a replay each) before it
+// tells the stall.
+int writePlayGame(const std::string& dir, bool held, bool everyFrame, bool menu = false) {
   vesk::testgame::Game game;
   game.switchCount = 10;
   game.variableCount = 200;
@@ -79,7 +83,25 @@ int writePlayGame(const std::string& dir, bool held, bool everyFrame) {
     page.lines = counting(20 + e, everyFrame ? 0 : 1 + e % 10);
     map.events.push_back({e, "Walker " + std::to_string(e), e % 20, e / 20, {page}});
   }
-  if (held) {
+  if (menu) {
+    vesk::testgame::Page page;
+    page.trigger = 3;
+    page.lines = {Line{11610, 0, "", {150, 0, 0, 1, 1, 0, 0, 0, 0, 0}},
+                  Line{10140, 0, "Look, Talk, Wait, Leave", {0}}};
+    for (int option = 0; option < 4; ++option) {
+      static const char* const kOptions[] = {"Look", "Talk", "Wait", "Leave"};
+      page.lines.push_back(Line{20140, 0, kOptions[option], {option}});
+      page.lines.push_back(Line{10110, 1, "Nothing happens.", {}});
+      page.lines.push_back(Line{10, 1, "", {}});
+    }
+    page.lines.push_back(Line{20141, 0, "", {}});
+    page.lines.push_back(Line{10150, 0, "", {2, 151}});
+    page.lines.push_back(Line{12010, 0, "", {1, 151, 0, 7, 0, 0}});
+    page.lines.push_back(Line{10110, 1, "Seven: the door stays shut all the same.", {}});
+    page.lines.push_back(Line{10, 1, "", {}});
+    page.lines.push_back(Line{22011, 0, "", {}});
+    map.events.push_back({101, "Menu", 0, 0, {page}});  // it ends and starts again: a stall
+  } else if (held) {
     vesk::testgame::Page cutscene;
     cutscene.trigger = 3;
     cutscene.lines = {Line{11410, 0, "", {10, 0}}};
@@ -123,7 +145,7 @@ int main(int argc, char** argv) {
   const bool clean = argc > 4 && std::string(argv[4]) == "clean";
   if (argc > 2 && std::string(argv[2]) == "play") {
     const std::string how = argc > 3 ? argv[3] : "";
-    return writePlayGame(dir, how == "held", how == "busy");
+    return writePlayGame(dir, how == "held", how == "busy", how == "menu");
   }
   if (argc > 2 && std::string(argv[2]) == "frozen") return writeFrozenGame(dir);
   vesk::testgame::Game game;

@@ -68,3 +68,4 @@ echo "vesk-sim play of a generated busy map, frames per second of wall time:"
 bench/game_play.sh "$sim" build/native/bench/make_game
 bench/game_play.sh "$sim" build/native/bench/make_game 216000 5 held
 bench/game_play.sh "$sim" build/native/bench/make_game 216000 5 busy
+bench/game_play.sh "$sim" build/native/bench/make_game 3600 5 menu

@@ -166,8 +166,15 @@ FrameScheduler::Tried FrameScheduler::tryAnswers() {
         return tried;
       }
       ++tried.replays;
-      tried.tried.push_back(alternative.words + " at " + listName(taken.at) + ", line " +
-                            std::to_string(taken.at.lineId + 1));
+      // Said once per line: "option 2 'Talk' and option 3 'Wait' at map event 1, page 1, line 2".
+      const std::string where = " at " + listName(taken.at) + ", line " + std::to_string(taken.at.lineId + 1);
+      if (!tried.tried.empty() && tried.lastWhere == where) {
+        tried.tried.back().push_back(alternative.words);
+      } else {
+        tried.tried.push_back({alternative.words});
+        tried.wheres.push_back(where);
+        tried.lastWhere = where;
+      }
       std::unique_ptr<World> world = base->scheduler->fork();
       FrameScheduler& replay = *world->scheduler;
       if (taken.index == kPending) {
@@ -206,10 +213,14 @@ bool FrameScheduler::answered(const Tried& tried, int64_t holdFrame, std::string
     return true;
   }
   if (tried.replays == 0) return false;
-  message += "; whatever the player answers: vesk-sim tried ";
-  for (size_t i = 0; i < tried.tried.size(); ++i) {
-    message += (i == 0 ? "" : i + 1 == tried.tried.size() ? " and " : ", ") + tried.tried[i];
-  }
+  auto joined = [](const std::vector<std::string>& parts, const char* comma, const char* last) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : i + 1 == parts.size() ? last : comma) + parts[i];
+    return text;
+  };
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < tried.tried.size(); ++i) lines.push_back(joined(tried.tried[i], ", ", " and ") + tried.wheres[i]);
+  message += "; whatever the player answers: vesk-sim tried " + joined(lines, "; ", "; and ");
   if (tried.cut) message += ", and no more (" + std::to_string(options_.maxReplays) + " replays at most)";
   return false;
 }

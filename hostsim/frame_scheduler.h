@@ -112,7 +112,9 @@ class FrameScheduler {
     std::string words;      // how the author names it
     int32_t replays = 0;
     bool cut = false;        // more answers than the replays allowed
-    std::vector<std::string> tried;  // each answer tried, with its line
+    std::vector<std::vector<std::string>> tried;  // the answers tried at each line, in order
+    std::vector<std::string> wheres;              // " at " each line
+    std::string lastWhere;
   };
   // Plays the frames again from the hold's answers with one answer changed at a time, until the
   // player can act again or `--stall-frames` frames after that answer pass: the first answer that

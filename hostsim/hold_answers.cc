@@ -111,16 +111,21 @@ std::vector<Alternative> alternativesOf(const TakenAnswer& taken, const Compared
     case AnswerKind::kKey:
       acceptedKeys(list, taken.line, out);
       for (int32_t value : compared.of(list.parameter(taken.line, 0))) {
+        if (value < 1 || value > 24) continue;  // no key gives it
         if (std::none_of(out.begin(), out.end(), [&](const Alternative& a) { return a.value == value; })) {
           out.push_back(Alternative{value, "the key code " + std::to_string(value)});
         }
       }
       break;
-    case AnswerKind::kNumber:
+    case AnswerKind::kNumber: {
+      // No sign to type, and no more digits than the line offers.
+      int64_t limit = 1;
+      for (int32_t digits = std::clamp(list.parameter(taken.line, 0), 1, 9); digits > 0; --digits) limit *= 10;
       for (int32_t value : compared.of(list.parameter(taken.line, 1))) {
-        if (value >= 0) out.push_back(Alternative{value, "the number " + std::to_string(value)});  // no sign to type
+        if (value >= 0 && value < limit) out.push_back(Alternative{value, "the number " + std::to_string(value)});
       }
       break;
+    }
   }
   out.erase(std::remove_if(out.begin(), out.end(), [&](const Alternative& a) { return a.value == taken.given; }),
             out.end());
