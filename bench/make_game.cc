@@ -6,6 +6,7 @@
 //   make_game DIR [MAPS] [LINES] [clean]
 //   make_game DIR play [held|busy|menu]  (a game to play frame by frame: see writePlayGame)
 //   make_game DIR frozen   (a small game whose intro freezes it: see writeFrozenGame)
+//   make_game DIR menu     (a small game whose menu the player leaves: see writeMenuGame)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -134,6 +135,37 @@ int writeFrozenGame(const std::string& dir) {
   return 0;
 }
 
+// The guide's example of a menu the player leaves: the inn's autorun asks what to do until the
+// player picks "Leave", which turns on the switch its second page waits for.
+int writeMenuGame(const std::string& dir) {
+  vesk::testgame::Game game;
+  game.switchCount = 10;
+  game.variableCount = 10;
+  game.switchNames = {"", "", "", "", "Left the inn"};
+  vesk::testgame::Page menu, after;
+  menu.trigger = 3;
+  menu.lines = {Line{12110, 0, "", {1}}, Line{10110, 0, "What will you do?", {}}, Line{10140, 0, "Rest, Talk, Leave", {0}}};
+  const char* const options[] = {"Rest", "Talk", "Leave"};
+  for (int option = 0; option < 3; ++option) {
+    menu.lines.push_back(Line{20140, 0, options[option], {option}});
+    if (option == 2) {
+      menu.lines.push_back(Line{10210, 1, "", {0, 5, 5, 0}});
+      menu.lines.push_back(Line{12310, 1, "", {}});
+    } else {
+      menu.lines.push_back(Line{10110, 1, option == 0 ? "You feel rested." : "The innkeeper smiles.", {}});
+    }
+    menu.lines.push_back(Line{10, 1, "", {}});
+  }
+  menu.lines.push_back(Line{20141, 0, "", {}});
+  menu.lines.push_back(Line{12120, 0, "", {1}});
+  after.conditionFlags = 1;
+  after.switchA = 5;
+  game.maps.push_back({1, "Inn", {{1, "Innkeeper", 7, 3, {menu, after}}}, 0});
+  game.startMap = 1;
+  vesk::testgame::writeGame(dir, game);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: make_game DIR [MAPS] [LINES]\n");
@@ -148,6 +180,7 @@ int main(int argc, char** argv) {
     return writePlayGame(dir, how == "held", how == "busy", how == "menu");
   }
   if (argc > 2 && std::string(argv[2]) == "frozen") return writeFrozenGame(dir);
+  if (argc > 2 && std::string(argv[2]) == "menu") return writeMenuGame(dir);
   vesk::testgame::Game game;
   for (int i = 1; i <= 50; ++i) game.heroes.push_back("Hero " + std::to_string(i));
   for (int i = 1; i <= 200; ++i) game.items.push_back("Item " + std::to_string(i));

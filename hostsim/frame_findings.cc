@@ -154,6 +154,7 @@ void FrameScheduler::watchFreezes() {
     message += "; a message window stays open";
   }
   if (answered(tryAnswers(), holdStart_, message)) {
+    notes_.back().frame = frame_ - 1;  // the last frame played
     ended_ = "the play stops at frame " + std::to_string(frame_ - 1) +
              ": with the answers it gives, every later frame would repeat the frames before it";
     return;
