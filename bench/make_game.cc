@@ -7,6 +7,7 @@
 //   make_game DIR play [held|busy|menu]  (a game to play frame by frame: see writePlayGame)
 //   make_game DIR frozen   (a small game whose intro freezes it: see writeFrozenGame)
 //   make_game DIR menu     (a small game whose menu the player leaves: see writeMenuGame)
+//   make_game DIR real     (a game shaped like the largest real ones: see writeRealShapedGame)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -166,6 +167,125 @@ int writeMenuGame(const std::string& dir) {
   return 0;
 }
 
+// A game shaped like the largest real ones: 3,900 named switches and 1,120 named variables, 116
+// common events of every trigger, 600 maps of 12 events with one to three pages each (later
+// pages need a switch, or a variable at a value), about half a million lines in all. Its scripts
+// write switches and variables over the whole range, with constants and from other variables, and
+// branch on them; they show messages and choices, call common events, transfer between maps, wait,
+// move, loop and carry comments of every kind. Lint finds little in it, as in a game that is
+// played: the work is the checks', not the findings'.
+int writeRealShapedGame(const std::string& dir) {
+  constexpr int kSwitches = 3900, kVariables = 1120, kCommons = 116, kMaps = 600, kEvents = 12;
+  vesk::testgame::Game game;
+  game.switchCount = kSwitches;
+  game.variableCount = kVariables;
+  for (int i = 1; i <= kSwitches; ++i) game.switchNames.push_back("Quest flag " + std::to_string(i));
+  for (int i = 1; i <= kVariables; ++i) game.variableNames.push_back("Counter " + std::to_string(i));
+  for (int i = 1; i <= 60; ++i) game.heroes.push_back("Hero " + std::to_string(i));
+  for (int i = 1; i <= 400; ++i) game.items.push_back("Item " + std::to_string(i));
+  unsigned state = 12345;
+  auto next = [&state](int below) {  // a fixed sequence: the same game every time
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<unsigned>(below));
+  };
+  // A page's or a common event's lines: about `count` of them.
+  auto lines = [&](int count) {
+    std::vector<Line> out;
+    while (static_cast<int>(out.size()) < count) {
+      const int sw = 1 + next(kSwitches), var = 1 + next(kVariables);
+      switch (next(16)) {
+        case 0:
+          out.push_back(Line{10110, 0, "The harbour master looks up from his ledger.", {}});
+          out.push_back(Line{20110, 0, "\\C[2]Ships leave at dawn.\\C[0]", {}});
+          break;
+        case 1: out.push_back(Line{10210, 0, "", {0, sw, sw, next(3)}}); break;
+        case 2: out.push_back(Line{10220, 0, "", {0, var, var, next(2), 0, next(50), 0}}); break;
+        case 3: out.push_back(Line{10220, 0, "", {0, var, var, 1 + next(5), 1, 1 + next(kVariables), 0}}); break;
+        case 4:
+          out.push_back(Line{12010, 0, "", {0, sw, 0, 0, 0, 1}});
+          out.push_back(Line{10220, 1, "", {0, var, var, 0, 0, 1 + next(9), 0}});
+          out.push_back(Line{10, 1, "", {}});
+          out.push_back(Line{22010, 0, "", {}});
+          out.push_back(Line{10110, 1, "Not yet.", {}});
+          out.push_back(Line{10, 1, "", {}});
+          out.push_back(Line{22011, 0, "", {}});
+          break;
+        case 5:
+          out.push_back(Line{12010, 0, "", {1, var, 0, next(10), next(6), 0}});
+          out.push_back(Line{10210, 1, "", {0, sw, sw, 0}});
+          out.push_back(Line{10, 1, "", {}});
+          out.push_back(Line{22011, 0, "", {}});
+          break;
+        case 6: out.push_back(Line{12330, 0, "", {0, 1 + next(kCommons), 0}}); break;
+        case 7: out.push_back(Line{11410, 0, "", {next(20), 0}}); break;
+        case 8: out.push_back(Line{11330, 0, "", {10005, 0, 0, 0, 1, 2, 32, 129, 72}}); break;
+        case 9: out.push_back(Line{12410, 0, "Note: the ferry scene depends on this.", {}}); break;
+        case 10: out.push_back(Line{12410, 0, "@picture_plugin show, \"face.png\", 160, 120", {}}); break;
+        case 11: out.push_back(Line{10810, 0, "", {1 + next(kMaps), next(20), next(15), 0}}); break;
+        case 12: out.push_back(Line{11550, 0, "Cursor1", {100, 100, 50}}); break;
+        case 13: out.push_back(Line{10130, 0, "Face1", {next(8), 0, 0}}); break;
+        case 14:
+          out.push_back(Line{10140, 0, "Yes, No", {2}});
+          out.push_back(Line{20140, 0, "Yes", {0}});
+          out.push_back(Line{10210, 1, "", {0, sw, sw, 0}});
+          out.push_back(Line{10, 1, "", {}});
+          out.push_back(Line{20140, 0, "No", {1}});
+          out.push_back(Line{10, 1, "", {}});
+          out.push_back(Line{20141, 0, "", {}});
+          break;
+        default:
+          out.push_back(Line{12210, 0, "", {}});
+          out.push_back(Line{10220, 1, "", {0, var, var, 1, 0, 1, 0}});
+          out.push_back(Line{11410, 1, "", {1, 0}});
+          out.push_back(Line{12010, 1, "", {1, var, 0, 10, 1, 0}});
+          out.push_back(Line{12220, 2, "", {}});
+          out.push_back(Line{10, 2, "", {}});
+          out.push_back(Line{22011, 1, "", {}});
+          out.push_back(Line{10, 1, "", {}});
+          out.push_back(Line{22210, 0, "", {}});
+          break;
+      }
+    }
+    return out;
+  };
+  long total = 0;
+  for (int c = 1; c <= kCommons; ++c) {
+    const int trigger = c <= 10 ? 3 : c <= 40 ? 4 : 5;
+    vesk::testgame::CommonEvent common{c, "Common " + std::to_string(c), lines(60), trigger, trigger == 5 ? 0 : 1 + next(kSwitches)};
+    total += static_cast<long>(common.lines.size());
+    game.commonEvents.push_back(std::move(common));
+  }
+  for (int m = 1; m <= kMaps; ++m) {
+    vesk::testgame::Map map{m, "Map " + std::to_string(m), {}, 0};
+    for (int e = 1; e <= kEvents; ++e) {
+      vesk::testgame::Event event{e, "Event " + std::to_string(e), next(20), next(15), {}};
+      const int pages = 1 + next(3);
+      for (int p = 1; p <= pages; ++p) {
+        vesk::testgame::Page page;
+        page.trigger = p == 1 && e == 1 ? 3 : next(5) == 0 ? 4 : next(3);
+        page.lines = lines(38);
+        if (p == 2) {
+          page.conditionFlags = 1;
+          page.switchA = 1 + next(kSwitches);
+        } else if (p == 3) {
+          page.conditionFlags = 4;
+          page.variable = 1 + next(kVariables);
+          page.value = 1 + next(9);
+        }
+        total += static_cast<long>(page.lines.size());
+        event.pages.push_back(std::move(page));
+      }
+      map.events.push_back(std::move(event));
+    }
+    game.maps.push_back(std::move(map));
+  }
+  game.startMap = 1;
+  vesk::testgame::writeGame(dir, game);
+  std::printf("%d maps, %ld lines, %d switches, %d variables, %d common events\n", kMaps, total, kSwitches, kVariables,
+              kCommons);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: make_game DIR [MAPS] [LINES]\n");
@@ -181,6 +301,7 @@ int main(int argc, char** argv) {
   }
   if (argc > 2 && std::string(argv[2]) == "frozen") return writeFrozenGame(dir);
   if (argc > 2 && std::string(argv[2]) == "menu") return writeMenuGame(dir);
+  if (argc > 2 && std::string(argv[2]) == "real") return writeRealShapedGame(dir);
   vesk::testgame::Game game;
   for (int i = 1; i <= 50; ++i) game.heroes.push_back("Hero " + std::to_string(i));
   for (int i = 1; i <= 200; ++i) game.items.push_back("Item " + std::to_string(i));
