@@ -61,6 +61,9 @@ echo
 echo "vesk-sim show and lint of a generated game (bench/make_game), beside reading its files (bench/read_files):"
 bench/game_show.sh "$sim" build/native/bench/make_game build/native/bench/read_files
 echo
+echo "vesk-sim lint of a game shaped like the largest real ones, beside reading its files:"
+bench/game_lint.sh "$sim" build/native/bench/make_game build/native/bench/read_files
+echo
 echo "vesk-sim run of a generated game's event, per executed line:"
 bench/game_run.sh "$sim" build/native/bench/make_game
 echo

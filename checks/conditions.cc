@@ -26,18 +26,15 @@ const CheckInfo kConditionNeverSet{
 // An operator outside 0..5 is ignored: the condition holds.
 bool compares(int64_t a, int64_t b, int32_t how) { return how < 0 || how > 5 || gamefiles::compareBy(a, b, how); }
 
-// What may be written to one variable: constants set, or anything at all.
-struct VariableWrites {
-  bool anything = false;
-  bool scaled = false;  // multiplied, divided or taken modulo: keeps 0 at 0, scales the rest
-  std::vector<int32_t> constants;
-};
-
+// A condition to decide once every writer has been seen. Kept small: a real game has thousands,
+// and only the few nothing can make true become findings, with their words.
 struct Pending {
-  bool switches;
+  enum Kind : uint8_t { kPageSwitch, kPageVariable, kAutorunSwitch, kParallelSwitch } kind;
   int32_t id;
   int32_t comparison, value;  // a variable condition
-  Finding finding;
+  // The place: a map event's page, or a common event.
+  int32_t map, event, x, y, page, commonEvent;
+  std::string eventName;  // the only name the walk cannot give again at the end
 };
 
 class Conditions final : public CheckFamily {
@@ -94,32 +91,19 @@ class Conditions final : public CheckFamily {
     }
     const gamefiles::PageConditions& c = list.page->conditions;
     using Flag = gamefiles::PageConditions;
-    const std::string never = ": the page never becomes active";
-    if (c.flags & Flag::kSwitchA) pendSwitch(list, c.switchA, "this page needs ", never);
-    if (c.flags & Flag::kSwitchB) pendSwitch(list, c.switchB, "this page needs ", never);
+    if (c.flags & Flag::kSwitchA) pend(list, Pending::kPageSwitch, c.switchA, 0, 0);
+    if (c.flags & Flag::kSwitchB) pend(list, Pending::kPageSwitch, c.switchB, 0, 0);
     if (c.flags & Flag::kVariable) {
       const int32_t how = game_.database.laterEdition ? c.comparison : 1;
       if (compares(0, c.value, how)) return;  // holds while the variable is 0: a new game can show it
-      Pending pending{false, c.variable, how, c.value, findingWithoutLine(kConditionNeverSet, list.place, "")};
-      std::string text;
-      readable::appendVariable(text, c.variable, game_.names);
-      static const char* const kOperators[] = {"==", ">=", "<=", ">", "<", "!="};
-      pending.finding.message = "this page needs " + text + " " + kOperators[how] + " " + std::to_string(c.value) +
-                                ", but nothing in the game stores a value that makes it hold" + never;
-      pending.finding.cause = "variable " + std::to_string(c.variable) + " " + kOperators[how] + " " +
-                              std::to_string(c.value);
-      pending.finding.subjects = {{"variable", c.variable}};
-      pending.finding.fingerprint = "condition " + pending.finding.cause;
-      pending_.push_back(std::move(pending));
+      pend(list, Pending::kPageVariable, c.variable, how, c.value);
     }
   }
 
   void commonEvent(const ScriptList& list, FindingSink& sink) override {
     const gamefiles::CommonEvent& common = *list.common;
     if (!sink.enabled(kConditionNeverSet) || !common.switchCondition || (common.trigger != 3 && common.trigger != 4)) return;
-    pendSwitch(list, common.conditionSwitch,
-               common.trigger == 3 ? "this autorun common event runs only while " : "this parallel common event runs only while ",
-               ": it never runs");
+    pend(list, common.trigger == 3 ? Pending::kAutorunSwitch : Pending::kParallelSwitch, common.conditionSwitch, 0, 0);
   }
 
   void finish(FindingSink& sink) override {
@@ -131,9 +115,14 @@ class Conditions final : public CheckFamily {
       sink.note("condition-never-set: variable conditions are not checked, since " + anyVariable_ +
                 " writes a variable whose ID a variable holds, which may be any");
     }
-    for (Pending& p : pending_) {
-      if (p.switches ? (!anySwitch_.empty() || canTurnOn(p.id)) : (!anyVariable_.empty() || canHold(p))) continue;
-      sink.add(std::move(p.finding));
+    std::sort(constants_.begin(), constants_.end());
+    constants_.erase(std::unique(constants_.begin(), constants_.end()), constants_.end());
+    std::sort(scaled_.begin(), scaled_.end());
+    scaled_.erase(std::unique(scaled_.begin(), scaled_.end()), scaled_.end());
+    for (const Pending& p : pending_) {
+      const bool isVariable = p.kind == Pending::kPageVariable;
+      if (isVariable ? (!anyVariable_.empty() || canHold(p)) : (!anySwitch_.empty() || canTurnOn(p.id))) continue;
+      sink.add(findingOf(p));
     }
   }
 
@@ -189,11 +178,10 @@ class Conditions final : public CheckFamily {
       return;
     }
     for (int64_t id = first; id <= last; ++id) {
-      VariableWrites& w = writes_[static_cast<int32_t>(id)];
       if (operation == 0) {
-        w.constants.push_back(p(5));
+        constants_.emplace_back(static_cast<int32_t>(id), p(5));
       } else {
-        w.scaled = true;
+        scaled_.emplace_back(static_cast<int32_t>(id), 0);
       }
     }
   }
@@ -210,34 +198,70 @@ class Conditions final : public CheckFamily {
                     [&](const auto& r) { return r.first <= p.id && p.id <= r.second; })) {
       return true;
     }
-    auto found = writes_.find(p.id);
-    if (found == writes_.end()) return false;
-    const VariableWrites& w = found->second;
-    if (w.anything) return true;
-    for (int32_t c : w.constants) {
-      if (compares(c, p.value, p.comparison)) return true;
-      if (w.scaled && c != 0) return true;  // a scaled constant may be anything
+    const bool scaled = std::binary_search(scaled_.begin(), scaled_.end(), std::make_pair(p.id, 0));
+    const auto from = std::lower_bound(constants_.begin(), constants_.end(), std::make_pair(p.id, INT32_MIN));
+    for (auto it = from; it != constants_.end() && it->first == p.id; ++it) {
+      if (compares(it->second, p.value, p.comparison)) return true;
+      if (scaled && it->second != 0) return true;  // a scaled constant may be anything
     }
     return false;
   }
 
+  void pend(const ScriptList& list, Pending::Kind kind, int32_t id, int32_t comparison, int32_t value) {
+    const GamePlace& at = list.place;
+    pending_.push_back(Pending{kind, id, comparison, value, at.map, at.event, at.x, at.y, at.page, at.commonEvent,
+                               at.common ? std::string() : at.eventName});
+  }
 
-  void pendSwitch(const ScriptList& list, int32_t id, const std::string& what, const std::string& never) {
-    Pending pending{true, id, 0, 0, findingWithoutLine(kConditionNeverSet, list.place, "condition switch " + std::to_string(id))};
+  // The finding of a condition nothing can make true, in the words the walk would have used.
+  Finding findingOf(const Pending& p) const {
+    GamePlace place;
+    if (p.kind == Pending::kAutorunSwitch || p.kind == Pending::kParallelSwitch) {
+      place.common = true;
+      place.commonEvent = p.commonEvent;
+      place.commonEventName = std::string(game_.names.commonEventName(p.commonEvent));
+    } else {
+      place.map = p.map;
+      place.mapName = std::string(game_.names.mapName(p.map));
+      place.event = p.event;
+      place.eventName = p.eventName;
+      place.x = p.x;
+      place.y = p.y;
+      place.page = p.page;
+    }
+    if (p.kind == Pending::kPageVariable) {
+      Finding finding = findingWithoutLine(kConditionNeverSet, place, "");
+      std::string text;
+      readable::appendVariable(text, p.id, game_.names);
+      static const char* const kOperators[] = {"==", ">=", "<=", ">", "<", "!="};
+      finding.message = "this page needs " + text + " " + kOperators[p.comparison] + " " + std::to_string(p.value) +
+                        ", but nothing in the game stores a value that makes it hold: the page never becomes active";
+      finding.cause = "variable " + std::to_string(p.id) + " " + kOperators[p.comparison] + " " + std::to_string(p.value);
+      finding.subjects = {{"variable", p.id}};
+      finding.fingerprint = "condition " + finding.cause;
+      return finding;
+    }
+    Finding finding = findingWithoutLine(kConditionNeverSet, place, "condition switch " + std::to_string(p.id));
     std::string name;
-    readable::appendSwitch(name, id, game_.names);
-    pending.finding.message = what + name + " ON, but nothing in the game turns it on" + never;
-    pending.finding.groupMessage = name + " stays OFF: nothing in the game turns it on, so what waits on it never happens";
-    pending.finding.cause = "switch " + std::to_string(id);
-    pending.finding.subjects = {{"switch", id}};
-    pending_.push_back(std::move(pending));
+    readable::appendSwitch(name, p.id, game_.names);
+    const char* what = p.kind == Pending::kPageSwitch      ? "this page needs "
+                       : p.kind == Pending::kAutorunSwitch ? "this autorun common event runs only while "
+                                                           : "this parallel common event runs only while ";
+    finding.message = what + name + " ON, but nothing in the game turns it on" +
+                      (p.kind == Pending::kPageSwitch ? ": the page never becomes active" : ": it never runs");
+    finding.groupMessage = name + " stays OFF: nothing in the game turns it on, so what waits on it never happens";
+    finding.cause = "switch " + std::to_string(p.id);
+    finding.subjects = {{"switch", p.id}};
+    return finding;
   }
 
   static constexpr int32_t kTabled = 1 << 20;
   const GameUnderCheck& game_;
   std::vector<bool> switchesOn_, anyValue_;  // single IDs turned on, or written any value
   std::vector<std::pair<int32_t, int32_t>> switchRanges_, anyRanges_;
-  std::map<int32_t, VariableWrites> writes_;
+  // Constants set in each variable (ID, value), sorted at the end; variables multiplied, divided
+  // or taken modulo by a constant (0 stays 0, the rest scales).
+  std::vector<std::pair<int32_t, int32_t>> constants_, scaled_;
   std::string anySwitch_, anyVariable_;  // where a write through a variable was first seen
   std::vector<Pending> pending_;
 };

@@ -208,12 +208,12 @@ std::optional<std::string> CheckSelection::choose(const std::string& list, bool 
     if (word.empty()) continue;
     bool known = false;
     for (const CheckInfo* check : allChecks()) {
-      if (word == check->id || word == severityName(check->severity)) {
+      if (word == "all" || word == check->id || word == severityName(check->severity)) {
         if (std::find(named.begin(), named.end(), check) == named.end()) named.push_back(check);
         known = true;
       }
     }
-    if (!known) return "no check or severity is called '" + word + "' (vesk-sim lint --list-checks)";
+    if (!known) return "no check or severity is called '" + word + "' (vesk-sim lint --list-checks; 'all' names every check)";
   }
   if (only) {
     on_ = named;

@@ -35,7 +35,8 @@ struct LintSummary {
 class CheckSelection {
  public:
   CheckSelection();
-  // A comma-separated list of check ids and severities ("error", "warning", "information"):
+  // A comma-separated list of check ids and severities ("error", "warning", "information"), or
+  // "all" for every check:
   // `only` makes exactly these run, otherwise they are turned off. Returns the reason a word is
   // neither.
   std::optional<std::string> choose(const std::string& list, bool only);

@@ -1,6 +1,7 @@
 // Reading one game file's bytes, bounded, with errors that name the file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,8 +29,13 @@ auto withFileName(const std::string& path, Parse parse) -> decltype(parse()) {
 }
 
 // The record with `id` among records kept in file order, or null.
+// Files keep their records by rising ID, so a binary search finds one at once; a file whose IDs
+// do not rise (a third-party writer's) is searched whole before "none" is answered.
 template <typename Record>
 const Record* findById(const std::vector<Record>& records, int32_t id) {
+  auto found = std::lower_bound(records.begin(), records.end(), id,
+                                [](const Record& record, int32_t wanted) { return record.id < wanted; });
+  if (found != records.end() && found->id == id) return &*found;
   for (const Record& record : records) {
     if (record.id == id) return &record;
   }

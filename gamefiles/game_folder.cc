@@ -1,6 +1,7 @@
 // Listing a game folder.
 #include "gamefiles/game_folder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,14 @@ GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
   for (const std::string& name : names) {
     const std::string lower = lowered(name);
     filesByLowerName_[lower] = name;
+    // "mapNNNN.lmu" (four digits or more, as mapFileName writes them): which maps have a file is
+    // asked for every transfer of a game, so it is answered from a sorted list of IDs.
+    if (lower.size() >= 11 && lower.compare(0, 3, "map") == 0 && endsWith(lower, ".lmu") && lower.size() <= 17) {
+      const std::string digits = lower.substr(3, lower.size() - 7);
+      if (digits.find_first_not_of("0123456789") == std::string::npos && lowered(mapFileName(std::stoi(digits))) == lower) {
+        mapIds_.push_back(std::stoi(digits));
+      }
+    }
     if (endsWith(lower, ".ldb")) databases.push_back(name);
     if (endsWith(lower, ".lmt")) trees.push_back(name);
   }
@@ -40,6 +49,7 @@ GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
     }
     return joinPath(dir, found[0]);
   };
+  std::sort(mapIds_.begin(), mapIds_.end());
   database_ = only(databases, ".ldb");
   mapTree_ = only(trees, ".lmt");
 }
@@ -58,6 +68,6 @@ std::vector<std::string> GameFolder::namesEndingIn(const std::string& lowerSuffi
   return names;
 }
 
-bool GameFolder::hasMap(int32_t id) const { return filesByLowerName_.count(lowered(mapFileName(id))) != 0; }
+bool GameFolder::hasMap(int32_t id) const { return std::binary_search(mapIds_.begin(), mapIds_.end(), id); }
 
 }  // namespace vesk::gamefiles

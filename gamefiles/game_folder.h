@@ -28,6 +28,7 @@ class GameFolder {
  private:
   std::string dir_, database_, mapTree_;
   std::map<std::string, std::string> filesByLowerName_;
+  std::vector<int32_t> mapIds_;  // the maps whose files the folder holds, sorted
 };
 
 }  // namespace vesk::gamefiles

@@ -271,6 +271,9 @@ TEST(LintChecks, TheCommandLineSelectsChecksAndExitsBySeverity) {
       << json.out;
   EXPECT_EQ(runSim("lint --no-checks error " + dir).status, 0);
   EXPECT_EQ(runSim("lint --checks busy-loop,map-file-missing " + dir).status, 0);
+  // 'all' names every check, information ones too; and none, after --no-checks.
+  EXPECT_EQ(runSim("lint --json --checks all " + dir).out, runSim("lint --json --checks error,warning,information " + dir).out);
+  EXPECT_EQ(runSim("lint --no-checks all " + dir).status, 0);
   SimRun unknown = runSim("lint --checks no-such-check " + dir);
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("no check or severity is called 'no-such-check'"), std::string::npos) << unknown.err;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# vesk-sim lint of a game shaped like the largest real ones (make_game DIR real): with every check
+# on, and with each check alone, beside the floor (the same files read to their end by a minimal
+# program of ours in one process, bench/read_files.cc), as ratios of medians over interleaved runs;
+# and each one's peak memory beside the largest file.
+# Usage: bench/game_lint.sh VESK_SIM MAKE_GAME READ_FILES [RUNS]
+set -euo pipefail
+sim=$1
+make_game=$2
+read_files=$3
+runs=${4:-11}
+game=$(mktemp -d)
+trap 'rm -rf "$game" "$game".*' EXIT
+"$make_game" "$game" real | sed 's/^/  generated: /'
+"$read_files" "$game" > /dev/null  # every side reads from the page cache
+
+now() { date +%s%N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ms() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1e6 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+checks=$("$sim" lint --list-checks | awk '{ print $1 }')
+largest=$(find "$game" -type f -name '*.l*' -printf '%s\n' | sort -n | tail -n 1)
+printf '  largest file: %s KiB\n' "$((largest / 1024))"
+# One selection: its median time against the floor's, measured in turn.
+measure() {
+  local label=$1 selection=$2
+  : > "$game.read"; : > "$game.lint"
+  for ((i = 0; i < runs; i++)); do
+    t=$(now); "$read_files" "$game" > /dev/null; echo $(( $(now) - t )) >> "$game.read"
+    t=$(now); LC_ALL=C "$sim" lint --checks "$selection" "$game" > /dev/null || true; echo $(( $(now) - t )) >> "$game.lint"
+  done
+  /usr/bin/time -f '%M' -o "$game.rss" "$sim" lint --checks "$selection" "$game" > /dev/null || true
+  printf '  %-40s %6s ms, floor %5s ms: ratio %s, peak %s KiB\n' "$label" "$(ms "$(median < "$game.lint")")" \
+    "$(ms "$(median < "$game.read")")" "$(ratio "$(median < "$game.lint")" "$(median < "$game.read")")" "$(tail -n 1 "$game.rss")"
+}
+measure "every check (goal 2)" all
+for check in $checks; do measure "$check (goal 1.3)" "$check"; done
