@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "checks/families.h"
 #include "gamefiles/move_route.h"
 #include "readable/command_text.h"
@@ -50,7 +51,7 @@ class Conditions final : public CheckFamily {
     for (size_t i = 0; i < lines.size(); ++i) {
       auto p = [&](size_t n) { return lines.parameter(i, n); };
       switch (lines.code(i)) {
-        case 10210: {  // switch operation: ON and toggle can turn a switch on
+        case catalogue::kSwitchOperation: {  // switch operation: ON and toggle can turn a switch on
           const int32_t operation = p(3);
           if (operation != 0 && operation < 2) break;
           if (p(0) == 0) switchOn(p(1), p(1));
@@ -58,24 +59,24 @@ class Conditions final : public CheckFamily {
           if (p(0) == 2 && anySwitch_.empty()) anySwitch_ = where(list, i);
           break;
         }
-        case 10220: variableOperation(list, i); break;
-        case 11330: {
+        case catalogue::kVariableOperation: variableOperation(list, i); break;
+        case catalogue::kSetMoveRoute: {
           const gamefiles::MoveRoute route = gamefiles::decodeSpelledRoute(lines.parameters(i), lines.parameterCount(i), 4);
           routeWrites(route);
           break;
         }
-        case 11810:
+        case catalogue::kTeleportTargets:
           if (p(4) != 0) switchOn(p(5), p(5));
           break;
-        case 11830:
+        case catalogue::kEscapeTarget:
           if (p(3) != 0) switchOn(p(4), p(4));
           break;
-        case 10150: anything(p(1), p(1)); break;
-        case 11610: anything(p(0), p(0)); break;
-        case 10820: anything(p(0), p(0)), anything(p(1), p(1)), anything(p(2), p(2)); break;
-        case 10910:
-        case 10920: anything(p(3), p(3)); break;
-        case 10500:
+        case catalogue::kInputNumber: anything(p(1), p(1)); break;
+        case catalogue::kKeyInput: anything(p(0), p(0)); break;
+        case catalogue::kMemorizeLocation: anything(p(0), p(0)), anything(p(1), p(1)), anything(p(2), p(2)); break;
+        case catalogue::kGetTerrainId:
+        case catalogue::kGetEventId: anything(p(3), p(3)); break;
+        case catalogue::kSimulatedAttack:
           if (p(6) != 0) anything(p(7), p(7));
           break;
         default: break;

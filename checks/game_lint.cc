@@ -57,7 +57,7 @@ class Walk {
     } else {
       s.commands += static_cast<int64_t>(list.lines.size());
       for (size_t i = 0; i < list.lines.size(); ++i) {
-        if (list.lines.code(i) != gamefiles::kCommentCode) continue;
+        if (list.lines.code(i) != catalogue::kComment) continue;
         ++s.comments;
         const std::string_view text = list.lines.text(i);
         if (!text.empty() && text[0] == '@') ++s.pluginComments;

@@ -3,6 +3,7 @@
 // from another game.
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "checks/families.h"
 
 namespace vesk::sim {
@@ -14,7 +15,7 @@ const CheckInfo kIdBeyondDatabase{
     "a switch or variable ID in an operation, a branch or a condition beyond the count the database declares, "
     "or below 1"};
 
-constexpr int32_t kSwitchOperation = 10210, kVariableOperation = 10220, kBranch = 12010;
+using catalogue::kSwitchOperation, catalogue::kVariableOperation, catalogue::kBranch;
 
 class Ids final : public CheckFamily {
  public:

@@ -240,9 +240,9 @@ std::vector<CommentWarning> leadingBlankWarnings(std::string_view text, const Co
 
 std::vector<std::string> commandWarnings(const Command& command) {
   std::vector<std::string> warnings;
-  if (command.code != kSwitchOperationCode && command.code != kVariableOperationCode) return warnings;
+  if (command.code != catalogue::kSwitchOperation && command.code != catalogue::kVariableOperation) return warnings;
   auto at = [&](size_t i) { return i < command.parameters.size() ? command.parameters[i] : 0; };
-  const bool switches = command.code == kSwitchOperationCode;
+  const bool switches = command.code == catalogue::kSwitchOperation;
   const char* what = switches ? "switch" : "variable";
   const int32_t kind = at(0);
   if (kind != 0 && kind != 1) return warnings;  // a target held in a variable is known only at run time

@@ -3,6 +3,7 @@
 // ever. A jump back that stands inside a branch has a way out (the branch not taken).
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "checks/families.h"
 
 namespace vesk::sim {
@@ -12,23 +13,20 @@ namespace {
 const CheckInfo kBusyLoop{"busy-loop", Severity::kWarning, "problem",
                           "a loop or a jump back whose body holds no line that takes a frame and no way out"};
 
-constexpr int32_t kLoop = 12210, kEndLoop = 22210, kBreak = 12220, kLabel = 12110, kJump = 12120;
+using catalogue::kLoop, catalogue::kEndLoop, catalogue::kLabel;
+constexpr int32_t kBreak = catalogue::kBreakLoop, kJump = catalogue::kJumpToLabel;
 
-// A line after which the interpreter waits a frame or more, or leaves the map. A call may hold
-// any of them: it counts as one, since lint does not follow calls.
+// A line after which the interpreter waits a frame or more, or leaves the map, as the catalogue
+// says (with its wait flag set, where it has one). A call may hold any of them: it counts as one,
+// since lint does not follow calls.
 bool takesFrames(const gamefiles::CommandList& lines, size_t i) {
-  auto p = [&](size_t n) { return lines.parameter(i, n); };
-  switch (lines.code(i)) {
-    case 11410: case 10110: case 10140: case 10150: case 11340: case 11010: case 11020:
-    case 10710: case 10720: case 10730: case 10740: case 11910: case 11950:
-    case 12330: case 1005:
-      return true;
-    case 11610: return p(1) != 0;
-    case 11030: case 11040: return p(5) != 0;
-    case 11050: return p(3) != 0;
-    case 11060: return p(4) != 0;
-    case 11120: return p(15) != 0;
-    case 11210: return p(2) != 0;
+  const int32_t code = lines.code(i);
+  if (code == catalogue::kCallEvent || code == catalogue::kBattleCallCommonEvent) return true;
+  const catalogue::Command* command = catalogue::find(code);
+  if (command == nullptr) return false;
+  switch (command->frames) {
+    case catalogue::Frames::kAlways: return true;
+    case catalogue::Frames::kWithFlag: return lines.parameter(i, static_cast<size_t>(command->flag)) != 0;
     default: return false;
   }
 }
@@ -37,8 +35,13 @@ bool takesFrames(const gamefiles::CommandList& lines, size_t i) {
 // over, return to title, exit game.
 bool ends(int32_t code) {
   switch (code) {
-    case 12310: case 12320: case 10810: case 10830: case 12420: case 12510: case 5002: return true;
-    default: return false;
+    case catalogue::kEndEventProcessing: case catalogue::kEraseEvent: case catalogue::kTransferPlayer:
+    case catalogue::kRecallLocation:
+      return true;
+    default: {
+      const catalogue::Command* command = catalogue::find(code);
+      return command != nullptr && command->frames == catalogue::Frames::kEndsGame;
+    }
   }
 }
 

@@ -54,10 +54,10 @@ class PluginComments final : public CheckFamily {
     for (size_t i = 0; i < lines.size(); ++i) {
       // A name ends at a line break, so the first line tells whether the comment may concern the
       // plugin; only then are its lines joined as the game joins them.
-      if (lines.code(i) != gamefiles::kCommentCode || !mayConcernThePlugin(lines.text(i))) continue;
+      if (lines.code(i) != catalogue::kComment || !mayConcernThePlugin(lines.text(i))) continue;
       std::string text(lines.text(i));
       const size_t first = i;
-      while (i + 1 < lines.size() && lines.code(i + 1) == gamefiles::kCommentContinuationCode) {
+      while (i + 1 < lines.size() && lines.code(i + 1) == catalogue::kCommentLine) {
         text += "\r\n";
         text += lines.text(++i);
       }

@@ -2,6 +2,7 @@
 // something other than what is written.
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "checks/families.h"
 
 namespace vesk::sim {
@@ -16,8 +17,10 @@ const CheckInfo kJumpMissingLabel{"jump-missing-label", Severity::kError, "probl
 const CheckInfo kTransferMissingMap{"transfer-missing-map", Severity::kError, "problem",
                                     "a transfer to a map the map tree does not list, or whose map file is missing"};
 
-constexpr int32_t kCallEvent = 12330, kBattleCallCommon = 1005, kLabel = 12110, kJump = 12120, kTransfer = 10810;
-constexpr int32_t kThisEvent = 10005;
+using catalogue::kCallEvent, catalogue::kLabel;
+constexpr int32_t kBattleCallCommon = catalogue::kBattleCallCommonEvent, kJump = catalogue::kJumpToLabel,
+                  kTransfer = catalogue::kTransferPlayer;
+constexpr int32_t kThisEvent = 10005;  // a character ID, not a command
 
 class References final : public CheckFamily {
  public:

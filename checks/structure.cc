@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "checks/families.h"
 
 namespace vesk::sim {
@@ -15,7 +16,7 @@ const CheckInfo kBrokenStructure{
     "a list whose blocks the engine cannot read as written: a block part without its opener, a body not "
     "closed, a line deeper than its block allows"};
 
-constexpr int32_t kEndOfBlock = 10;
+using catalogue::kEndOfBlock;
 constexpr int32_t kDeepestBlock = 500;  // the reading recurses per level: a bound for hostile lists
 
 // A block command: the parts that may follow each body at the opener's depth, and the one that
@@ -30,13 +31,15 @@ struct BlockKind {
 };
 
 constexpr BlockKind kBlocks[] = {
-    {12010, "conditional branch", {22010, 0, 0, 0}, 22011, false, false},
-    {13310, "battle branch", {23310, 0, 0, 0}, 23311, false, false},
-    {12210, "loop", {0, 0, 0, 0}, 22210, false, false},
-    {10140, "show choices", {20140, 0, 0, 0}, 20141, true, false},
-    {10710, "battle", {20710, 20711, 20712, 0}, 20713, true, true},
-    {10720, "shop", {20720, 20721, 0, 0}, 20722, true, true},
-    {10730, "inn", {20730, 20731, 0, 0}, 20732, true, true},
+    {catalogue::kBranch, "conditional branch", {catalogue::kElse, 0, 0, 0}, catalogue::kBranchEnd, false, false},
+    {catalogue::kBattleBranch, "battle branch", {catalogue::kBattleElse, 0, 0, 0}, catalogue::kBattleBranchEnd, false, false},
+    {catalogue::kLoop, "loop", {0, 0, 0, 0}, catalogue::kEndLoop, false, false},
+    {catalogue::kShowChoices, "show choices", {catalogue::kChoiceOption, 0, 0, 0}, catalogue::kChoicesEnd, true, false},
+    {catalogue::kBattle, "battle", {catalogue::kVictoryBranch, catalogue::kEscapeBranch, catalogue::kDefeatBranch, 0},
+     catalogue::kBattleEnd, true, true},
+    {catalogue::kShop, "shop", {catalogue::kTransactionBranch, catalogue::kNoTransactionBranch, 0, 0}, catalogue::kShopEnd,
+     true, true},
+    {catalogue::kInn, "inn", {catalogue::kStayBranch, catalogue::kNoStayBranch, 0, 0}, catalogue::kInnEnd, true, true},
 };
 
 const BlockKind* blockOpenedBy(int32_t code) {
@@ -53,12 +56,14 @@ bool isPart(const BlockKind& block, int32_t code) {
   return false;
 }
 
-// Whether a code opens or continues any block: most lines do neither, and are told so at once.
+// Whether a code opens or continues any block (the catalogue's roles): most lines do neither, and
+// are told so at once.
 bool blockCode(int32_t code) {
-  switch (code) {
-    case 10140: case 10710: case 10720: case 10730: case 12010: case 12210: case 13310:
-    case 20140: case 20141: case 20710: case 20711: case 20712: case 20713: case 20720: case 20721: case 20722:
-    case 20730: case 20731: case 20732: case 22010: case 22011: case 22210: case 23310: case 23311:
+  const catalogue::Command* command = catalogue::find(code);
+  if (command == nullptr) return false;
+  switch (command->role) {
+    case catalogue::Role::kOpens: case catalogue::Role::kOpensWithParts: case catalogue::Role::kOption:
+    case catalogue::Role::kElse: case catalogue::Role::kCloses:
       return true;
     default: return false;
   }

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "checks/families.h"
 
 namespace vesk::sim {
@@ -23,8 +24,8 @@ class Unused final : public CheckFamily {
     if (!sink.enabled(kUnusedCommonEvent)) return;
     const gamefiles::CommandList& lines = list.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines.code(i) == 12330 && lines.parameter(i, 0) == 0) called_.insert(lines.parameter(i, 1));
-      if (lines.code(i) == 1005) called_.insert(lines.parameter(i, 0));
+      if (lines.code(i) == catalogue::kCallEvent && lines.parameter(i, 0) == 0) called_.insert(lines.parameter(i, 1));
+      if (lines.code(i) == catalogue::kBattleCallCommonEvent) called_.insert(lines.parameter(i, 0));
     }
   }
 

@@ -42,7 +42,7 @@ void decodeCommandListInto(CommandList& list, std::string_view file, Span span) 
     line.parameterCount = count;
     list.texts_.append(text);
     for (uint32_t i = 0; i < count; ++i) list.parameters_.push_back(reader.signedVarint());
-    const bool terminator = line.code == kEndOfListCode && line.indent == 0 && text.empty() && count == 0;
+    const bool terminator = line.code == catalogue::kEndOfList && line.indent == 0 && text.empty() && count == 0;
     if (terminator && reader.atEnd()) break;
     list.lines_.push_back(line);
   }

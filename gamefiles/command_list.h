@@ -8,14 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "gamefiles/chunk_reader.h"
 
 namespace vesk::gamefiles {
-
-// Event command codes the readers and the walkers of scripts name.
-inline constexpr int32_t kEndOfListCode = 0;
-inline constexpr int32_t kCommentCode = 12410;
-inline constexpr int32_t kCommentContinuationCode = 22410;
 
 // One script: every stored command in order, without the end-of-list terminator.
 class CommandList {

@@ -1,4 +1,5 @@
 // Switch and variable operations as the engine executes them.
+#include "catalogue/catalogue.h"
 #include "hostsim/engine_commands.h"
 
 #include <algorithm>
@@ -47,9 +48,12 @@ void EngineCommands::execute(int32_t code, const std::vector<int32_t>& parameter
 }
 
 void EngineCommands::execute(int32_t code, const int32_t* parameters, size_t count, int32_t thisEvent) {
-  if (code == kSwitchOperationCode) switchOperation(parameters, count);
-  if (code == kVariableOperationCode) variableOperation(parameters, count, thisEvent);
-  if (code == 10310 || code == 10320 || code == 10330 || code == 10860) partyOperation(code, parameters, count, thisEvent);
+  if (code == catalogue::kSwitchOperation) switchOperation(parameters, count);
+  if (code == catalogue::kVariableOperation) variableOperation(parameters, count, thisEvent);
+  if (code == catalogue::kChangeMoney || code == catalogue::kChangeItems || code == catalogue::kChangePartyMembers ||
+      code == catalogue::kSetEventLocation) {
+    partyOperation(code, parameters, count, thisEvent);
+  }
 }
 
 void EngineCommands::partyOperation(int32_t code, const int32_t* p, size_t n, int32_t thisEvent) {
@@ -60,12 +64,12 @@ void EngineCommands::partyOperation(int32_t code, const int32_t* p, size_t n, in
   };
   const bool add = at(p, n, 0) == 0;
   switch (code) {
-    case 10310: {  // money: 0 to 999,999 in the engine
+    case catalogue::kChangeMoney: {  // money: 0 to 999,999 in the engine
       const int64_t money = int64_t{party.money} + (add ? 1 : -1) * int64_t{amount(1, 2)};
       party.money = static_cast<int32_t>(std::clamp<int64_t>(money, 0, 999'999));
       break;
     }
-    case 10320: {  // items: p1 0 Item[p2], 1 the item Variable[p2] names; p3 c/v p4 the count
+    case catalogue::kChangeItems: {  // items: p1 0 Item[p2], 1 the item Variable[p2] names; p3 c/v p4 the count
       const int32_t item = at(p, n, 1) == 0 ? at(p, n, 2) : game_.variables.peek(at(p, n, 2));
       if (item < 1) break;
       const int64_t count = int64_t{party.held(item)} + (add ? 1 : -1) * int64_t{amount(3, 4)};
@@ -78,7 +82,7 @@ void EngineCommands::partyOperation(int32_t code, const int32_t* p, size_t n, in
       ++party.writes;
       break;
     }
-    case 10330: {  // members: p1 c/v p2 the hero
+    case catalogue::kChangePartyMembers: {  // members: p1 c/v p2 the hero
       if (!party.membersKnown) break;  // whom a new game starts with is not known: nothing to change
       const int32_t hero = amount(1, 2);
       const bool in = party.inParty(hero);
@@ -87,7 +91,7 @@ void EngineCommands::partyOperation(int32_t code, const int32_t* p, size_t n, in
       ++party.writes;
       break;
     }
-    case 10860: {  // an event's place: p0 the event, p1 0 constants, 1 from Variable[p2], [p3]
+    case catalogue::kSetEventLocation: {  // an event's place: p0 the event, p1 0 constants, 1 from Variable[p2], [p3]
       const int32_t event = at(p, n, 0) == 10005 ? thisEvent : at(p, n, 0);
       auto found = party.events.find(event);
       if (found == party.events.end()) break;

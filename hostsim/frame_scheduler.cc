@@ -1,4 +1,5 @@
 // One frame after another, in the engine's order.
+#include "catalogue/catalogue.h"
 #include "hostsim/frame_scheduler.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace vesk {
 namespace {
 constexpr int64_t kFrameBudget = 10'000;  // lines per interpreter per frame
 constexpr int32_t kParallelWindowClose = 7;  // frames a parallel list waits for the window to close
-constexpr int32_t kMessage = 10110, kShowChoices = 10140, kInputNumber = 10150;
+using catalogue::kShowMessage, catalogue::kShowChoices, catalogue::kInputNumber;
 enum Trigger : int32_t { kActionKey = 0, kHeroTouch = 1, kEventTouch = 2, kAutorun = 3, kParallel = 4 };
 }  // namespace
 
@@ -166,7 +167,7 @@ FrameScheduler::Ran FrameScheduler::runLines(Slot& slot, int64_t& budget, bool f
       return Ran::kYielded;  // it goes on at that line next frame
     }
     const int32_t code = interpreter.nextCode();
-    if ((code == kMessage || code == kShowChoices || code == kInputNumber) && windowLeft_ > 0) {
+    if ((code == kShowMessage || code == kShowChoices || code == kInputNumber) && windowLeft_ > 0) {
       return Ran::kYielded;  // one window at a time: the line is tried again next frame
     }
     if (sceneRequested_ && lines >= 1) return Ran::kYielded;
@@ -220,7 +221,7 @@ FrameScheduler::Ran FrameScheduler::runLines(Slot& slot, int64_t& budget, bool f
         if (!foreground) return Ran::kYielded;
         break;
       case LineEffect::kGameEnds:
-        ended_ = std::string(effect.frames == 12420 ? "game over" : effect.frames == 12510 ? "return to title" : "exit game") +
+        ended_ = std::string(effect.frames == catalogue::kGameOver ? "game over" : effect.frames == catalogue::kReturnToTitle ? "return to title" : "exit game") +
                  " at frame " + std::to_string(frame_) + " (" + listName(before) + ", line " +
                  std::to_string(before.lineId + 1) + ")";
         return Ran::kYielded;

@@ -1,4 +1,5 @@
 // Answers counted and kept, and the other answers a line could take.
+#include "catalogue/catalogue.h"
 #include "hostsim/hold_answers.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 namespace vesk {
 
 namespace {
-constexpr int32_t kBranch = 12010;
+using catalogue::kBranch;
 
 void addKey(std::vector<Alternative>& out, int32_t key, const char* name) {
   for (const Alternative& a : out) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "catalogue/catalogue.h"
 #include "gamefiles/move_route.h"
 
 namespace vesk {
@@ -15,22 +16,7 @@ using gamefiles::CommandList;
 constexpr size_t kNone = std::numeric_limits<size_t>::max();
 constexpr int32_t kThisEvent = 10005;
 
-enum Code : int32_t {
-  kEndOfBlock = 10,
-  kMessage = 10110, kMessageLine = 20110,
-  kShowChoices = 10140, kChoiceOption = 20140, kChoicesEnd = 20141,
-  kInputNumber = 10150,
-  kSwitchOperation = 10210, kVariableOperation = 10220,
-  kBattle = 10710, kShop = 10720, kInn = 10730,
-  kMemorizeLocation = 10820, kTerrainId = 10910, kEventId = 10920,
-  kKeyInput = 11610,
-  kBranch = 12010, kElse = 22010, kBranchEnd = 22011,
-  kLabel = 12110, kJump = 12120,
-  kLoop = 12210, kBreak = 12220, kEndLoop = 22210,
-  kEndEventProcessing = 12310, kEraseEvent = 12320, kCallEvent = 12330,
-  kComment = 12410, kCommentLine = 22410,
-  kGameOver = 12420, kReturnToTitle = 12510, kExitGame = 5002,
-};
+using namespace catalogue;  // NOLINT(google-build-using-namespace): the codes read as the table names them
 
 // A command whose body is chosen among handlers that follow it at its indent: battles, shops, inns.
 struct HandlerBlock {
@@ -39,9 +25,9 @@ struct HandlerBlock {
   const char* outcomes[3];
 };
 constexpr HandlerBlock kHandlerBlocks[] = {
-    {kBattle, 20710, 20713, "battle", {"victory", "escape", "defeat"}},
-    {kShop, 20720, 20722, "shop", {"a transaction", "no transaction", ""}},
-    {kInn, 20730, 20732, "inn", {"stayed", "did not stay", ""}},
+    {kBattle, kVictoryBranch, kBattleEnd, "battle", {"victory", "escape", "defeat"}},
+    {kShop, kTransactionBranch, kShopEnd, "shop", {"a transaction", "no transaction", ""}},
+    {kInn, kStayBranch, kInnEnd, "inn", {"stayed", "did not stay", ""}},
 };
 
 const HandlerBlock* handlerBlockOf(int32_t code) {
@@ -315,10 +301,10 @@ LineEffect Interpreter::lineEffect(const Frame& frame, size_t line) {
     effect.frames = frames;
   };
   switch (list.code(line)) {
-    case kMessage: case kShowChoices: case kInputNumber:  // a message takes the choices that follow it
+    case kShowMessage: case kShowChoices: case kInputNumber:  // a message takes the choices that follow it
       effect.kind = LineEffect::kMessage;
       break;
-    case 11410:  // wait: p1 set waits for the action key, which only a key setting presses
+    case kWait:  // wait: p1 set waits for the action key, which only a key setting presses
       if (p(1) != 0) {
         wait(outcomes_.key != 0 ? 1 : LineEffect::kForever);
       } else {
@@ -331,44 +317,44 @@ LineEffect Interpreter::lineEffect(const Frame& frame, size_t line) {
         effect.keyWait = true;
       }
       break;
-    case 11030: case 11040:  // tint, flash: duration p4, wait flag p5
+    case kTintScreen: case kFlashScreen:  // tint, flash: duration p4, wait flag p5
       if (p(5) != 0) wait(std::max(1, tenths(p(4))));
       break;
-    case 11050:  // shake: duration p2, wait flag p3
+    case kShakeScreen:  // shake: duration p2, wait flag p3
       if (p(3) != 0) wait(std::max(1, tenths(p(2))));
       break;
-    case 11120:  // move picture: duration p14, wait flag p15
+    case kMovePicture:  // move picture: duration p14, wait flag p15
       if (p(15) != 0) wait(std::max(1, tenths(p(14))));
       break;
-    case 11060:  // pan screen, battle animation: their lines hold no duration
+    case kPanScreen:  // pan screen, battle animation: their lines hold no duration
       if (p(4) != 0) wait(std::max(1, outcomes_.effectFrames));
       break;
-    case 11210:
+    case kShowMapAnimation:
       if (p(2) != 0) wait(std::max(1, outcomes_.effectFrames));
       break;
-    case 11330: {
+    case kSetMoveRoute: {
       const gamefiles::MoveRoute route = gamefiles::decodeSpelledRoute(list.parameters(line), list.parameterCount(line), 4);
       effect.kind = LineEffect::kMoveRoute;
       effect.frames = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(route.steps.size()) *
                                                                  std::max(0, outcomes_.routeStepFrames), 50'000'000));
       break;
     }
-    case 11340: effect.kind = LineEffect::kWaitForMovement; break;
-    case 11010: case 11020: {  // erase and show screen: 0 fade, 20 instant, 21 none (erase only)
+    case kWaitForMovement: effect.kind = LineEffect::kWaitForMovement; break;
+    case kEraseScreen: case kShowScreen: {  // erase and show screen: 0 fade, 20 instant, 21 none (erase only)
       effect.kind = LineEffect::kTransition;
       const int32_t type = p(0);
-      effect.frames = type == 0 ? 35 : type == 20 ? 1 : type == 21 && list.code(line) == 11010 ? 30 : 41;
+      effect.frames = type == 0 ? 35 : type == 20 ? 1 : type == 21 && list.code(line) == kEraseScreen ? 30 : 41;
       break;
     }
-    case 10810:
+    case kTransferPlayer:
       effect.kind = LineEffect::kTransfer;
       effect.map = p(0), effect.x = p(1), effect.y = p(2);
       break;
-    case 10830:
+    case kRecallLocation:
       effect.kind = LineEffect::kTransfer;
       effect.map = game_.variables.peek(p(0)), effect.x = game_.variables.peek(p(1)), effect.y = game_.variables.peek(p(2));
       break;
-    case kBattle: case kShop: case kInn: case 10740: case 11910: case 11950:
+    case kBattle: case kShop: case kInn: case kEnterHeroName: case kOpenSaveMenu: case kOpenMainMenu:
       effect.kind = LineEffect::kScene;
       effect.frames = std::max(1, outcomes_.sceneFrames);
       break;
@@ -519,7 +505,7 @@ LineEffect Interpreter::step() {
         engine_.execute(code, list.parameters(line), list.parameterCount(line), frame.thisEvent);
         host_.afterOperation(frame.at(line), list, line);
         break;
-      case 10310: case 10320: case 10330: case 10860:  // money, items, party, an event's place
+      case kChangeMoney: case kChangeItems: case kChangePartyMembers: case kSetEventLocation:  // money, items, party, an event's place
         engine_.execute(code, list.parameters(line), list.parameterCount(line), frame.thisEvent);
         break;
       case kBranch:
@@ -545,7 +531,7 @@ LineEffect Interpreter::step() {
         }
         break;
       }
-      case kBreak: {  // to the line after the next end loop in list order, whatever its depth
+      case kBreakLoop: {  // to the line after the next end loop in list order, whatever its depth
         size_t j = line + 1;
         while (j < list.size() && list.code(j) != kEndLoop) ++j;
         if (j >= list.size()) {  // a break past the end: the list ends without its last line
@@ -555,7 +541,7 @@ LineEffect Interpreter::step() {
         next = j + 1;
         break;
       }
-      case kJump:
+      case kJumpToLabel:
         for (size_t j = 0; j < list.size(); ++j) {
           if (list.code(j) == kLabel && list.parameter(j, 0) == p(0)) {
             if (j <= line) frame.loopStart = j;
@@ -575,7 +561,7 @@ LineEffect Interpreter::step() {
         return ends;
       }
       case kCallEvent: call(line); return {};
-      case kMessage: {
+      case kShowMessage: {
         while (next < list.size() && list.code(next) == kMessageLine) ++next;  // never executed alone
         const size_t lines = next - line;
         if (next < list.size() && list.indent(next) == indent) {
@@ -602,8 +588,8 @@ LineEffect Interpreter::step() {
         game_.variables.write(p(1), session_.partyX());
         game_.variables.write(p(2), session_.partyY());
         break;
-      case kTerrainId:
-      case kEventId:
+      case kGetTerrainId:
+      case kGetEventId:
         assume(frame, line, "the map's terrain and events at a place are not modelled: variable " +
                                 std::to_string(p(3)) + " is left as it was");
         break;

@@ -1,4 +1,5 @@
 // The readable form of each command code the game's files are known to hold.
+#include "catalogue/catalogue.h"
 #include "readable/command_text.h"
 
 #include <cstdio>
@@ -444,10 +445,10 @@ void Form::leftovers() {
 void Form::write() {
   const int32_t code = list_.code(line_);
   switch (code) {
-    case 10: name("(end)"); break;
-    case 10110: name("Message: "); appendText(); break;
-    case 20110: name(": "); appendText(); break;
-    case 10140: {
+    case catalogue::kEndOfBlock: name("(end)"); break;
+    case catalogue::kShowMessage: name("Message: "); appendText(); break;
+    case catalogue::kMessageLine: name(": "); appendText(); break;
+    case catalogue::kShowChoices: {
       name("Show choices: ");
       const std::string_view options = text();
       size_t from = 0;
@@ -473,7 +474,7 @@ void Form::write() {
       }
       break;
     }
-    case 20140: {
+    case catalogue::kChoiceOption: {
       const int32_t option = p(0);
       name("Option ");
       if (option >= 0 && option <= 3) {
@@ -489,35 +490,35 @@ void Form::write() {
       }
       break;
     }
-    case 20141: name("End of choices"); break;
-    case 10150: name("Input number into "); variable(p(1)); break;
-    case 10210: switchOperation(); break;
-    case 10220: variableOperation(); break;
-    case 10230: name("Timer operation"); break;
-    case 10320: name("Change items"); break;
-    case 10330: name("Change party"); break;
-    case 10500:
+    case catalogue::kChoicesEnd: name("End of choices"); break;
+    case catalogue::kInputNumber: name("Input number into "); variable(p(1)); break;
+    case catalogue::kSwitchOperation: switchOperation(); break;
+    case catalogue::kVariableOperation: variableOperation(); break;
+    case catalogue::kTimerOperation: name("Timer operation"); break;
+    case catalogue::kChangeItems: name("Change items"); break;
+    case catalogue::kChangePartyMembers: name("Change party"); break;
+    case catalogue::kSimulatedAttack:
       name("Simulated attack");
       if (p(6) != 0) {
         name(", damage into ");
         variable(p(7));
       }
       break;
-    case 10710: name("Battle"); break;
-    case 20710: name("If victory"); break;
-    case 20711: name("If escaped"); break;
-    case 20712: name("If defeated"); break;
-    case 20713: name("End of battle"); break;
-    case 10720: name("Shop"); break;
-    case 20720: name("If a transaction"); break;
-    case 20721: name("If no transaction"); break;
-    case 20722: name("End of shop"); break;
-    case 10730: name("Inn"); break;
-    case 20730: name("If stayed"); break;
-    case 20731: name("If not stayed"); break;
-    case 20732: name("End of inn"); break;
-    case 10740: name("Enter a hero's name"); break;
-    case 10810: {
+    case catalogue::kBattle: name("Battle"); break;
+    case catalogue::kVictoryBranch: name("If victory"); break;
+    case catalogue::kEscapeBranch: name("If escaped"); break;
+    case catalogue::kDefeatBranch: name("If defeated"); break;
+    case catalogue::kBattleEnd: name("End of battle"); break;
+    case catalogue::kShop: name("Shop"); break;
+    case catalogue::kTransactionBranch: name("If a transaction"); break;
+    case catalogue::kNoTransactionBranch: name("If no transaction"); break;
+    case catalogue::kShopEnd: name("End of shop"); break;
+    case catalogue::kInn: name("Inn"); break;
+    case catalogue::kStayBranch: name("If stayed"); break;
+    case catalogue::kNoStayBranch: name("If not stayed"); break;
+    case catalogue::kInnEnd: name("End of inn"); break;
+    case catalogue::kEnterHeroName: name("Enter a hero's name"); break;
+    case catalogue::kTransferPlayer: {
       name("Transfer player to ");
       map(p(0));
       out_ += " (";
@@ -532,7 +533,7 @@ void Form::write() {
       }
       break;
     }
-    case 10820:
+    case catalogue::kMemorizeLocation:
       name("Memorize location: map into ");
       variable(p(0));
       name(", X into ");
@@ -540,7 +541,7 @@ void Form::write() {
       name(", Y into ");
       variable(p(2));
       break;
-    case 10830:
+    case catalogue::kRecallLocation:
       name("Recall location: map ");
       variable(p(0));
       name(", X ");
@@ -548,25 +549,25 @@ void Form::write() {
       name(", Y ");
       variable(p(2));
       break;
-    case 10910: name("Get terrain ID into "); variable(p(3)); break;
-    case 10920: name("Get event ID into "); variable(p(3)); break;
-    case 11010: name("Erase screen"); break;
-    case 11020: name("Show screen"); break;
-    case 11030: name("Tint screen"); waits(5); break;
-    case 11040: name("Flash screen"); waits(5); break;
-    case 11050: name("Shake screen"); waits(3); break;
-    case 11060: name("Pan screen"); waits(4); break;
-    case 11120: name("Move picture"); waits(15); break;
-    case 11210: name("Show battle animation"); waits(2); break;
-    case 11330: moveEvent(); break;
-    case 11340: name("Wait for all movement"); break;
-    case 11410: wait(); break;
-    case 11610:
+    case catalogue::kGetTerrainId: name("Get terrain ID into "); variable(p(3)); break;
+    case catalogue::kGetEventId: name("Get event ID into "); variable(p(3)); break;
+    case catalogue::kEraseScreen: name("Erase screen"); break;
+    case catalogue::kShowScreen: name("Show screen"); break;
+    case catalogue::kTintScreen: name("Tint screen"); waits(5); break;
+    case catalogue::kFlashScreen: name("Flash screen"); waits(5); break;
+    case catalogue::kShakeScreen: name("Shake screen"); waits(3); break;
+    case catalogue::kPanScreen: name("Pan screen"); waits(4); break;
+    case catalogue::kMovePicture: name("Move picture"); waits(15); break;
+    case catalogue::kShowMapAnimation: name("Show battle animation"); waits(2); break;
+    case catalogue::kSetMoveRoute: moveEvent(); break;
+    case catalogue::kWaitForMovement: name("Wait for all movement"); break;
+    case catalogue::kWait: wait(); break;
+    case catalogue::kKeyInput:
       name("Key input into ");
       variable(p(0));
       if (p(1) != 0) name(" (waits for a key)");
       break;
-    case 11810:
+    case catalogue::kTeleportTargets:
       name("Teleport targets: ");
       if (p(0) == 0) {
         name("add ");
@@ -581,7 +582,7 @@ void Form::write() {
         name(" ON on arrival");
       }
       break;
-    case 11830:
+    case catalogue::kEscapeTarget:
       name("Escape target: ");
       map(p(0));
       if (p(3) != 0) {
@@ -590,28 +591,28 @@ void Form::write() {
         name(" ON on arrival");
       }
       break;
-    case 11910: name("Open the save menu"); break;
-    case 11950: name("Open the main menu"); break;
-    case 12010: branch(); break;
-    case 22010:
-    case 23310: name("Else"); break;
-    case 22011:
-    case 23311: name("End if"); break;
-    case 13310: name("If (battle condition)"); break;
-    case 12110: name("Label "); appendNumber(out_, p(0)); break;
-    case 12120: name("Jump to label "); appendNumber(out_, p(0)); break;
-    case 12210: name("Loop"); break;
-    case 12220: name("Break loop"); break;
-    case 22210: name("Repeat (end of loop)"); break;
-    case 12310: name("End event processing"); break;
-    case 12320: name("Erase event"); break;
-    case 12330: call(); break;
-    case 1005: name("Call "); commonEvent(p(0)); break;
-    case 12410: name("Comment: "); appendText(); break;
-    case 22410: name(": "); appendText(); break;
-    case 12420: name("Game over"); break;
-    case 12510: name("Return to title"); break;
-    case 5002: name("Exit game"); break;
+    case catalogue::kOpenSaveMenu: name("Open the save menu"); break;
+    case catalogue::kOpenMainMenu: name("Open the main menu"); break;
+    case catalogue::kBranch: branch(); break;
+    case catalogue::kElse:
+    case catalogue::kBattleElse: name("Else"); break;
+    case catalogue::kBranchEnd:
+    case catalogue::kBattleBranchEnd: name("End if"); break;
+    case catalogue::kBattleBranch: name("If (battle condition)"); break;
+    case catalogue::kLabel: name("Label "); appendNumber(out_, p(0)); break;
+    case catalogue::kJumpToLabel: name("Jump to label "); appendNumber(out_, p(0)); break;
+    case catalogue::kLoop: name("Loop"); break;
+    case catalogue::kBreakLoop: name("Break loop"); break;
+    case catalogue::kEndLoop: name("Repeat (end of loop)"); break;
+    case catalogue::kEndEventProcessing: name("End event processing"); break;
+    case catalogue::kEraseEvent: name("Erase event"); break;
+    case catalogue::kCallEvent: call(); break;
+    case catalogue::kBattleCallCommonEvent: name("Call "); commonEvent(p(0)); break;
+    case catalogue::kComment: name("Comment: "); appendText(); break;
+    case catalogue::kCommentLine: name(": "); appendText(); break;
+    case catalogue::kGameOver: name("Game over"); break;
+    case catalogue::kReturnToTitle: name("Return to title"); break;
+    case catalogue::kExitGame: name("Exit game"); break;
     default: generic(); break;
   }
   leftovers();

@@ -14,7 +14,6 @@
 namespace vesk::sim {
 
 namespace {
-constexpr int32_t kCommentCode = 12410;  // a comment's first line; its other lines are 22410
 constexpr const char* kTraceCaption = "Vesk EventScript Debugger";
 }  // namespace
 
@@ -85,7 +84,7 @@ void Runner::playComment(const std::string& text, int32_t lines, const LinePosit
 // Before an operation runs, after the plugin has seen it: what the trace box predicted, if it
 // showed one. After it: where the engine stored something else, vesk-sim says what.
 void Runner::predict(int32_t code, const int32_t* parameters, size_t count) {
-  prediction_ = traceShown_ && code == kVariableOperationCode ? tracePrediction(parameters, count, game_) : std::nullopt;
+  prediction_ = traceShown_ && code == catalogue::kVariableOperation ? tracePrediction(parameters, count, game_) : std::nullopt;
 }
 
 void Runner::noteStored() {
@@ -370,7 +369,7 @@ RunResult Runner::run(const std::string& script, std::vector<Warning>* warnings)
             pageId_ = what.pageId;
             lineId_ = 0;
           } else if constexpr (std::is_same_v<T, Comment>) {
-            const EventCommand firstLine(kCommentCode, {});
+            const EventCommand firstLine(catalogue::kComment, {});
             eventCommand(firstLine.record(), here);
             playComment(what.text, what.lines, here);
             lineId_ += what.lines;  // continuation lines take line numbers of their own

@@ -39,7 +39,7 @@ class ReadableCommand {
       if (operation < 0) throw Failure{"a switch is set to on, off or toggle, not " + shown(trim(rest_))};
       end();
       p.push_back(operation);
-      return Command{kSwitchOperationCode, p};
+      return Command{catalogue::kSwitchOperation, p};
     }
     take("var[");
     std::vector<int32_t> p = target();
@@ -67,7 +67,7 @@ class ReadableCommand {
       p.insert(p.end(), {0, number("the constant")});
     }
     end();
-    return Command{kVariableOperationCode, p};
+    return Command{catalogue::kVariableOperation, p};
   }
 
  private:

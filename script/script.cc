@@ -73,7 +73,7 @@ void expectEnd(std::string_view rest) {
 }
 
 void checkRange(const Command& command) {
-  if (command.code != kSwitchOperationCode && command.code != kVariableOperationCode) return;
+  if (command.code != catalogue::kSwitchOperation && command.code != catalogue::kVariableOperation) return;
   auto at = [&](size_t i) { return i < command.parameters.size() ? command.parameters[i] : 0; };
   if (at(0) != 1) return;
   int64_t length = static_cast<int64_t>(at(2)) - at(1);

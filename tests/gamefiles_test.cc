@@ -83,7 +83,7 @@ TEST(GameFiles, ReadBackEveryFieldTheToolsUse) {
   EXPECT_EQ(db.commonEvents[1].trigger, 4);
   const CommandList common = db.commands(*db.commonEvent(1));
   ASSERT_EQ(common.size(), 3u);  // the terminator is not kept
-  EXPECT_EQ(common.code(1), kCommentContinuationCode);
+  EXPECT_EQ(common.code(1), catalogue::kCommentLine);
   EXPECT_EQ(common.text(1), " \"door\"");
   EXPECT_EQ(common.parameter(2, 1), 3);
   EXPECT_EQ(common.parameter(2, 9), 0);  // past the last parameter

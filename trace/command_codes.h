@@ -3,11 +3,10 @@
 
 #include <cstdint>
 
+#include "catalogue/catalogue.h"
+
 namespace vesk {
 
-inline constexpr int32_t kSwitchOperationCode = 10210;
-inline constexpr int32_t kVariableOperationCode = 10220;
-
-inline bool isTracedCode(int32_t code) { return code == kSwitchOperationCode || code == kVariableOperationCode; }
+inline bool isTracedCode(int32_t code) { return code == catalogue::kSwitchOperation || code == catalogue::kVariableOperation; }
 
 }  // namespace vesk

@@ -20,7 +20,7 @@ void reportCommandTrace(const ScriptLineRecord& line, ScriptPosition at, HostGam
   }
   // Shown from 1, as a script editor numbers lines; widened so that the last line ID still fits.
   report << "EventLine: " << static_cast<int64_t>(at.lineId) + 1 << nl << nl << "Command: ";
-  if (code == kSwitchOperationCode) {
+  if (code == catalogue::kSwitchOperation) {
     describeSwitchOperation(line, game, report);
   } else {
     describeVariableOperation(line, at.eventId, game, report);
