@@ -94,8 +94,19 @@ Database parseDatabase(std::string path, std::string bytes) {
       switch (id) {
         case kHeroes: readNames(payload, db.heroes); break;
         case kItems: readSwitchUses(payload, db.switchItems, 0x03, 10, 0x37, &db.items); break;
-        case kSkills: readSwitchUses(payload, db.switchSkills, 0x08, 3, 0x0D, nullptr); break;
-        case kTroops: readTroops(payload, db.troops); break;
+        case kSkills:
+          readSwitchUses(payload, db.switchSkills, 0x08, 3, 0x0D, &db.records[static_cast<int>(RecordKind::kSkill)]);
+          break;
+        case kTroops:
+          readTroops(payload, db.troops);
+          for (const Troop& troop : db.troops) db.records[static_cast<int>(RecordKind::kTroop)][troop.id] = troop.name;
+          break;
+        case 0x0E: readNames(payload, db.records[static_cast<int>(RecordKind::kEnemy)]); break;
+        case 0x10: readNames(payload, db.records[static_cast<int>(RecordKind::kTerrain)]); break;
+        case 0x12: readNames(payload, db.records[static_cast<int>(RecordKind::kState)]); break;
+        case 0x13: readNames(payload, db.records[static_cast<int>(RecordKind::kAnimation)]); break;
+        case 0x14: readNames(payload, db.records[static_cast<int>(RecordKind::kTileset)]); break;
+        case 0x1E: readNames(payload, db.records[static_cast<int>(RecordKind::kClass)]); break;
         case kSwitches: db.switchCount = readNames(payload, db.switches); break;
         case kVariables: db.variableCount = readNames(payload, db.variables); break;
         case kCommonEvents: readCommonEvents(payload, db.commonEvents); break;

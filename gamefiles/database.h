@@ -33,10 +33,17 @@ struct Troop {
   std::vector<BattlePage> pages;
 };
 
+// The other kinds of the database's records that scripts name by ID, each's names by ID (chunk
+// 0x01 of each record, as for heroes and items). Classes sit in the later edition's record list
+// 0x1E: our reading of the editor's order, not checked against a real game.
+enum class RecordKind { kSkill, kEnemy, kTroop, kTerrain, kState, kAnimation, kTileset, kClass };
+inline constexpr int kRecordKinds = 8;
+
 struct Database {
   std::string path;
   std::string bytes;  // the whole file: common events' scripts are decoded from it on demand
   std::map<int32_t, std::string> heroes, items, switches, variables;  // names by ID, as stored
+  std::map<int32_t, std::string> records[kRecordKinds];               // by RecordKind, names by ID
   int32_t switchCount = 0, variableCount = 0;  // the counts the editor declares
   bool laterEdition = false;  // the system chunk names the later engine edition (2003)
   int32_t saveCounter = 0;    // raised by the editor on each save: a save's common event states match it
@@ -47,6 +54,7 @@ struct Database {
   std::map<int32_t, int32_t> switchItems, switchSkills;
 
   const CommonEvent* commonEvent(int32_t id) const;
+  const std::map<int32_t, std::string>& names(RecordKind kind) const { return records[static_cast<int>(kind)]; }
   // Throws GameFileError naming this file when the list is malformed.
   CommandList commands(const CommonEvent& event) const;
   CommandList commands(const BattlePage& page) const;

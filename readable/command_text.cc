@@ -1,6 +1,7 @@
 // The readable form of each command code the game's files are known to hold.
 #include "catalogue/catalogue.h"
 #include "readable/command_text.h"
+#include "readable/form.h"
 
 #include <cstdio>
 
@@ -8,179 +9,7 @@
 
 namespace vesk::readable {
 
-namespace {
-
-using gamefiles::CommandList;
-
-void appendNumber(std::string& out, int64_t value) {
-  char digits[24];
-  const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-  out.append(digits, static_cast<size_t>(n));
-}
-
-// An ID as the editor shows it in a list of names: four digits at least.
-void appendId(std::string& out, int32_t id) {
-  if (id >= 0 && id < 10000) {
-    char digits[5] = {static_cast<char>('0' + id / 1000), static_cast<char>('0' + id / 100 % 10),
-                      static_cast<char>('0' + id / 10 % 10), static_cast<char>('0' + id % 10), 0};
-    out.append(digits, 4);
-  } else {
-    appendNumber(out, id);
-  }
-}
-
-void appendNamed(std::string& out, const char* what, int32_t id, std::string_view name) {
-  out += what;
-  out += '[';
-  appendId(out, id);
-  if (!name.empty()) {
-    out += ':';
-    out += name;
-  }
-  out += ']';
-}
-
-// "12 'Intro'", or "12" with no name.
-void appendNumberAndName(std::string& out, int32_t id, std::string_view name) {
-  appendNumber(out, id);
-  if (!name.empty()) {
-    out += " '";
-    out += name;
-    out += '\'';
-  }
-}
-
-// A word from a table, or the value itself in parentheses when it is outside the table.
-template <size_t N>
-void appendWord(std::string& out, const char* const (&words)[N], int32_t value, const char* what) {
-  if (value >= 0 && static_cast<size_t>(value) < N && words[value][0] != '\0') {
-    out += words[value];
-  } else {
-    out += '(';
-    out += what;
-    out += ' ';
-    appendNumber(out, value);
-    out += ')';
-  }
-}
-
-constexpr const char* kComparisons[] = {"==", ">=", "<=", ">", "<", "!="};
-constexpr const char* kAssignments[] = {"=", "+=", "-=", "*=", "/=", "%="};
-constexpr const char* kFacings[] = {"up", "right", "down", "left"};
-constexpr const char* kHeroStats[] = {"level", "experience", "HP", "MP", "max HP", "max MP", "attack",
-                                      "defence", "spirit", "agility", "weapon ID", "shield ID", "armour ID",
-                                      "helmet ID", "accessory ID"};
-constexpr const char* kCharacterFields[] = {"map ID", "X", "Y", "facing", "screen X", "screen Y"};
-constexpr const char* kOtherValues[] = {"money", "timer 1 seconds", "party size", "saves", "battles", "wins",
-                                        "defeats", "escapes", "music position", "timer 2 seconds"};
-constexpr const char* kEnemyStats[] = {"HP", "MP", "max HP", "max MP", "attack", "defence", "spirit", "agility"};
-constexpr const char* kVehicles[] = {"the boat", "the ship", "the airship"};
-constexpr const char* kItemStates[] = {"held", "equipped"};
-constexpr const char* kTransferFacings[] = {"", "up", "right", "down", "left"};
-
-// One line's form: what it appends, and which parameters and whether the text it spelled out,
-// so that whatever it did not is shown as stored.
-class Form {
- public:
-  Form(std::string& out, const CommandList& list, size_t line, GameNames& names)
-      : out_(out), list_(list), line_(line), names_(names), start_(out.size()) {}
-
-  void write();
-
- private:
-  int32_t p(size_t i) {
-    if (i < 64) used_ |= uint64_t{1} << i;
-    return list_.parameter(line_, i);
-  }
-  std::string_view text() {
-    textUsed_ = true;
-    return list_.text(line_);
-  }
-  void appendText() { names_.appendText(out_, text()); }
-  void quoted(std::string_view bytes) {
-    out_ += '"';
-    names_.appendText(out_, bytes);
-    out_ += '"';
-  }
-  void switchId(int32_t id) { appendNamed(out_, "Switch", id, names_.switchName(id)); }
-  void variable(int32_t id) { appendNamed(out_, "Variable", id, names_.variableName(id)); }
-  void item(int32_t id) { appendNamed(out_, "Item", id, names_.itemName(id)); }
-  void hero(int32_t id) { appendNamed(out_, "Hero", id, names_.heroName(id)); }
-  void commonEvent(int32_t id) {
-    out_ += "common event ";
-    appendNumberAndName(out_, id, names_.commonEventName(id));
-  }
-  void map(int32_t id) {
-    out_ += "map ";
-    appendNumberAndName(out_, id, names_.mapName(id));
-  }
-  void character(int32_t id) {
-    switch (id) {
-      case 10001: out_ += "Player"; return;
-      case 10002: out_ += "Boat"; return;
-      case 10003: out_ += "Ship"; return;
-      case 10004: out_ += "Airship"; return;
-      case 10005: out_ += "This event"; return;
-      default: appendNamed(out_, "Event", id, names_.mapEventName(id));
-    }
-  }
-  // 0 one ID, 1 a range, 2 the ID a variable holds; false for another kind.
-  bool target(const char* what, bool switches) {
-    switch (p(0)) {
-      case 0:
-        if (switches) switchId(p(1)); else variable(p(1));
-        p(2);
-        return true;
-      case 1:
-        out_ += what;
-        out_ += '[';
-        appendId(out_, p(1));
-        out_ += "..";
-        appendId(out_, p(2));
-        out_ += ']';
-        return true;
-      case 2:
-        out_ += what;
-        out_ += '[';
-        variable(p(1));
-        out_ += ']';
-        p(2);
-        return true;
-      default: return false;
-    }
-  }
-  // A value outside the documented ones, shown as it is: "(operation 7)".
-  void raw(const char* what, int32_t value) {
-    out_ += '(';
-    out_ += what;
-    out_ += ' ';
-    appendNumber(out_, value);
-    out_ += ')';
-  }
-  void waits(size_t flag) {
-    if (p(flag) != 0) out_ += " (waits)";
-  }
-  void name(const char* words) { out_ += words; }
-
-  void switchOperation();
-  void variableOperation();
-  void operand();
-  void branch();
-  void call();
-  void moveEvent();
-  void wait();
-  void generic();
-  void leftovers();
-
-  std::string& out_;
-  const CommandList& list_;
-  size_t line_;
-  GameNames& names_;
-  size_t start_;
-  uint64_t used_ = 0;
-  bool textUsed_ = false;
-  bool known_ = true;  // a form of its own, not the bare code
-};
+namespace detail {
 
 void Form::switchOperation() {
   if (!target("Switch", true)) return generic();
@@ -192,6 +21,7 @@ void Form::switchOperation() {
 
 void Form::operand() {
   const int32_t kind = p(4);
+  if (kind >= 0 && kind <= 2) p(6);  // a constant or a variable has no second argument
   switch (kind) {
     case 0: appendNumber(out_, p(5)); break;
     case 1: variable(p(5)); break;
@@ -411,6 +241,7 @@ void Form::wait() {
 }
 
 // A code without a known layout: its code, its text and every parameter, as stored.
+
 void Form::generic() {
   out_.resize(start_);
   out_ += "Command ";
@@ -450,14 +281,22 @@ void Form::write() {
     case catalogue::kMessageLine: name(": "); appendText(); break;
     case catalogue::kShowChoices: {
       name("Show choices: ");
-      const std::string_view options = text();
-      size_t from = 0;
-      for (;;) {
-        const size_t slash = options.find('/', from);
-        names_.appendText(out_, options.substr(from, slash == std::string_view::npos ? slash : slash - from));
-        if (slash == std::string_view::npos) break;
-        out_ += " / ";
-        from = slash + 1;
+      // The options' own lines hold their texts; the line's text is the editor's summary, joined
+      // by "/" or ", " by one editor or another, and an option may hold either: it is not split.
+      const int32_t indent = list_.indent(line_);
+      bool any = false;
+      for (size_t i = line_ + 1; i < list_.size() && list_.indent(i) >= indent; ++i) {
+        if (list_.indent(i) > indent) continue;
+        if (list_.code(i) != catalogue::kChoiceOption) break;
+        if (list_.parameter(i, 0) < 0 || list_.parameter(i, 0) > 3) continue;
+        if (any) out_ += " / ";
+        names_.appendText(out_, list_.text(i));
+        any = true;
+      }
+      if (any) {
+        text();  // said by the options
+      } else {
+        appendText();  // no option lines follow: the summary as stored
       }
       const int32_t cancel = p(0);
       if (cancel == 0) {
@@ -491,33 +330,24 @@ void Form::write() {
       break;
     }
     case catalogue::kChoicesEnd: name("End of choices"); break;
-    case catalogue::kInputNumber: name("Input number into "); variable(p(1)); break;
+    case catalogue::kInputNumber:
+      name("Input ");
+      appendNumber(out_, p(0));
+      name("-digit number into ");
+      variable(p(1));
+      break;
     case catalogue::kSwitchOperation: switchOperation(); break;
     case catalogue::kVariableOperation: variableOperation(); break;
-    case catalogue::kTimerOperation: name("Timer operation"); break;
-    case catalogue::kChangeItems: name("Change items"); break;
-    case catalogue::kChangePartyMembers: name("Change party"); break;
-    case catalogue::kSimulatedAttack:
-      name("Simulated attack");
-      if (p(6) != 0) {
-        name(", damage into ");
-        variable(p(7));
-      }
-      break;
-    case catalogue::kBattle: name("Battle"); break;
     case catalogue::kVictoryBranch: name("If victory"); break;
     case catalogue::kEscapeBranch: name("If escaped"); break;
     case catalogue::kDefeatBranch: name("If defeated"); break;
     case catalogue::kBattleEnd: name("End of battle"); break;
-    case catalogue::kShop: name("Shop"); break;
     case catalogue::kTransactionBranch: name("If a transaction"); break;
     case catalogue::kNoTransactionBranch: name("If no transaction"); break;
     case catalogue::kShopEnd: name("End of shop"); break;
-    case catalogue::kInn: name("Inn"); break;
     case catalogue::kStayBranch: name("If stayed"); break;
     case catalogue::kNoStayBranch: name("If not stayed"); break;
     case catalogue::kInnEnd: name("End of inn"); break;
-    case catalogue::kEnterHeroName: name("Enter a hero's name"); break;
     case catalogue::kTransferPlayer: {
       name("Transfer player to ");
       map(p(0));
@@ -549,46 +379,50 @@ void Form::write() {
       name(", Y ");
       variable(p(2));
       break;
-    case catalogue::kGetTerrainId: name("Get terrain ID into "); variable(p(3)); break;
-    case catalogue::kGetEventId: name("Get event ID into "); variable(p(3)); break;
-    case catalogue::kEraseScreen: name("Erase screen"); break;
-    case catalogue::kShowScreen: name("Show screen"); break;
-    case catalogue::kTintScreen: name("Tint screen"); waits(5); break;
-    case catalogue::kFlashScreen: name("Flash screen"); waits(5); break;
-    case catalogue::kShakeScreen: name("Shake screen"); waits(3); break;
-    case catalogue::kPanScreen: name("Pan screen"); waits(4); break;
-    case catalogue::kMovePicture: name("Move picture"); waits(15); break;
-    case catalogue::kShowMapAnimation: name("Show battle animation"); waits(2); break;
     case catalogue::kSetMoveRoute: moveEvent(); break;
     case catalogue::kWaitForMovement: name("Wait for all movement"); break;
     case catalogue::kWait: wait(); break;
-    case catalogue::kKeyInput:
-      name("Key input into ");
-      variable(p(0));
-      if (p(1) != 0) name(" (waits for a key)");
-      break;
+    case catalogue::kKeyInput: keyInput(); break;
     case catalogue::kTeleportTargets:
       name("Teleport targets: ");
-      if (p(0) == 0) {
-        name("add ");
+      if (p(0) == 0 || p(0) == 1) {
+        name(p(0) == 0 ? "add " : "remove ");
       } else {
         raw("action", p(0));
         out_ += ' ';
       }
       map(p(1));
+      if (p(0) != 0) {  // removing names the map alone: the rest is the editor's leftovers
+        p(2), p(3), p(4), p(5);
+        break;
+      }
+      out_ += " (";
+      appendNumber(out_, p(2));
+      out_ += ", ";
+      appendNumber(out_, p(3));
+      out_ += ')';
       if (p(4) != 0) {
         name(", turns ");
         switchId(p(5));
         name(" ON on arrival");
+      } else {
+        p(5);  // no switch: the editor's leftover
       }
       break;
     case catalogue::kEscapeTarget:
       name("Escape target: ");
       map(p(0));
+      out_ += " (";
+      appendNumber(out_, p(1));
+      out_ += ", ";
+      appendNumber(out_, p(2));
+      out_ += ')';
       if (p(3) != 0) {
         name(", turns ");
         switchId(p(4));
         name(" ON on arrival");
+      } else {
+        p(4);
       }
       break;
     case catalogue::kOpenSaveMenu: name("Open the save menu"); break;
@@ -598,7 +432,6 @@ void Form::write() {
     case catalogue::kBattleElse: name("Else"); break;
     case catalogue::kBranchEnd:
     case catalogue::kBattleBranchEnd: name("End if"); break;
-    case catalogue::kBattleBranch: name("If (battle condition)"); break;
     case catalogue::kLabel: name("Label "); appendNumber(out_, p(0)); break;
     case catalogue::kJumpToLabel: name("Jump to label "); appendNumber(out_, p(0)); break;
     case catalogue::kLoop: name("Loop"); break;
@@ -613,19 +446,24 @@ void Form::write() {
     case catalogue::kGameOver: name("Game over"); break;
     case catalogue::kReturnToTitle: name("Return to title"); break;
     case catalogue::kExitGame: name("Exit game"); break;
-    default: generic(); break;
+    default:
+      if (!writeMore(code)) generic();
+      break;
   }
   leftovers();
 }
 
-}  // namespace
+}  // namespace detail
+
+using detail::appendNamed;
+using gamefiles::CommandList;
 
 void appendCommandText(std::string& out, const CommandList& list, size_t line, GameNames& names) {
   if (line >= list.size()) {
     out += "(end of list)";
     return;
   }
-  Form(out, list, line, names).write();
+  detail::Form(out, list, line, names).write();
 }
 
 std::string commandText(const CommandList& list, size_t line, GameNames& names) {

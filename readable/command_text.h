@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "gamefiles/command_list.h"
+#include "gamefiles/database.h"
 
 namespace vesk::readable {
 
@@ -27,6 +28,11 @@ class GameNames {
   virtual std::string_view mapEventName(int32_t id) = 0;
   virtual std::string_view heroName(int32_t id) = 0;
   virtual std::string_view itemName(int32_t id) = 0;
+  // A skill's, state's, troop's, enemy's, animation's, class's, tileset's or terrain's name.
+  virtual std::string_view recordName(gamefiles::RecordKind kind, int32_t id) {
+    (void)kind, (void)id;
+    return {};
+  }
   // Appends the game's bytes as UTF-8, control bytes written \xHH so that a text can never
   // break a listing's lines.
   virtual void appendText(std::string& out, std::string_view gameBytes) = 0;

@@ -76,6 +76,11 @@ std::string_view FileNames::variableName(int32_t id) {
 std::string_view FileNames::heroName(int32_t id) { return fromNames(heroes_, database_ ? &database_->heroes : nullptr, id); }
 std::string_view FileNames::itemName(int32_t id) { return fromNames(items_, database_ ? &database_->items : nullptr, id); }
 
+std::string_view FileNames::recordName(gamefiles::RecordKind kind, int32_t id) {
+  const int which = static_cast<int>(kind);
+  return fromNames(records_[which], database_ ? &database_->records[which] : nullptr, id);
+}
+
 std::string_view FileNames::commonEventName(int32_t id) {
   if (database_ == nullptr) return {};
   return cached(commonEvents_, id, [&]() -> const std::string* {

@@ -39,6 +39,7 @@ class FileNames final : public GameNames {
   std::string_view mapEventName(int32_t id) override;
   std::string_view heroName(int32_t id) override;
   std::string_view itemName(int32_t id) override;
+  std::string_view recordName(gamefiles::RecordKind kind, int32_t id) override;
   void appendText(std::string& out, std::string_view gameBytes) override;
 
   // A name as a header shows it: UTF-8, control bytes escaped.
@@ -55,6 +56,7 @@ class FileNames final : public GameNames {
   const gamefiles::MapUnit* map_ = nullptr;
   const TextDecoder& decoder_;
   Cache switches_, variables_, commonEvents_, maps_, mapEvents_, heroes_, items_;
+  Cache records_[gamefiles::kRecordKinds];
 };
 
 }  // namespace vesk::readable

@@ -83,14 +83,23 @@ std::string databaseFile(const Game& game) {
     const std::string list = commandList(game.battlePages[i]);
     battlePages.emplace_back(static_cast<int32_t>(i + 1), intChunk(0x0B, static_cast<int32_t>(list.size())) + chunk(0x0C, list));
   }
-  const std::string troops = game.battlePages.empty() ? records({}) : records({{1, chunk(0x01, "Slimes") + chunk(0x0B, records(battlePages))}});
+  auto list = [&](uint32_t id) {
+    auto found = game.records.find(id);
+    return found == game.records.end() ? records({}) : named(found->second);
+  };
+  const std::string troops = game.battlePages.empty() ? list(0x0F) : records({{1, chunk(0x01, "Slimes") + chunk(0x0B, records(battlePages))}});
+  std::string others;
+  for (uint32_t id : {0x0Eu, 0x10u, 0x12u, 0x13u, 0x14u}) {
+    if (game.records.count(id) != 0) others += chunk(id, list(id));
+  }
   std::string system = chunk(0x0A, varint(2003));
   for (size_t i = 0; i < game.systemTexts.size(); ++i) system += chunk(static_cast<uint32_t>(0x11 + i), game.systemTexts[i]);
-  return text("LcfDataBase") + chunk(0x0B, named(game.heroes)) + chunk(0x0C, records({})) +
-         chunk(0x0D, records(items)) + chunk(0x0F, troops) + chunk(0x16, system + '\0') +
+  return text("LcfDataBase") + chunk(0x0B, named(game.heroes)) + chunk(0x0C, list(0x0C)) +
+         chunk(0x0D, records(items)) + chunk(0x0F, troops) + others + chunk(0x16, system + '\0') +
          chunk(0x17, unnamed(game.switchCount, game.switchNames)) +
          chunk(0x18, unnamed(game.variableCount, game.variableNames)) +
-         chunk(0x19, records(common)) + chunk(0x1A, "");
+         chunk(0x19, records(common)) + chunk(0x1A, "") +
+         (game.records.count(0x1E) != 0 ? chunk(0x1E, list(0x1E)) : std::string());
 }
 
 std::string mapTreeFile(const Game& game) {

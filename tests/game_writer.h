@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,10 @@ struct Game {
   std::vector<std::string> systemTexts;                // texts of the system chunk (graphics, music names)
   std::vector<std::pair<int32_t, int32_t>> switchItems;  // (item ID, switch): items that turn a switch ON
   std::vector<std::vector<Line>> battlePages;          // the pages of troop 1, "Slimes"
+  // Names of the records of other database lists by the list's chunk (0x0C skills, 0x0E enemies,
+  // 0x0F troops without battle pages, 0x10 terrains, 0x12 states, 0x13 animations, 0x14 tilesets,
+  // 0x1E classes), IDs 1, 2, ...
+  std::map<uint32_t, std::vector<std::string>> records;
   std::vector<CommonEvent> commonEvents;
   std::vector<Map> maps;
   int32_t startMap = 0, startX = 0, startY = 0;

@@ -1,12 +1,18 @@
 // The readable form of event commands: a table of lines as stored and as an author reads them.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "gamefiles/move_route.h"
+#include "catalogue/catalogue.h"
 #include "readable/command_text.h"
+#include "readable/game_names.h"
+#include "tests/game_writer.h"
 
 namespace vesk::readable {
 namespace {
@@ -72,19 +78,32 @@ TEST(ReadableForm, EachCommandAsAnAuthorReadsIt) {
       {22210, "", {}, "Repeat (end of loop)"},
       {10110, "Hello there", {}, "Message: Hello there"},
       {20110, "line\ntwo", {}, ": line\\x0atwo"},
-      {10140, "Yes/No/Maybe", {2}, "Show choices: Yes / No / Maybe (cancel takes option 2)"},
+      // Without its option lines the editor's summary is shown as stored: it is never split.
+      {10140, "Yes/No/Maybe", {2}, "Show choices: Yes/No/Maybe (cancel takes option 2)"},
       {20140, "No", {1}, "Option 2: No"},
       {20140, "", {4}, "Option cancel"},
-      {10150, "", {3, 12}, "Input number into Variable[0012:Gold] [p0=3]"},
+      {10150, "", {3, 12}, "Input 3-digit number into Variable[0012:Gold]"},
       {10810, "", {3, 10, 5, 1}, "Transfer player to map 3 'Cave' (10, 5), facing up"},
       {10810, "", {3, 10, 5, 0}, "Transfer player to map 3 'Cave' (10, 5)"},
       {10830, "", {1, 2, 3}, "Recall location: map Variable[0001], X Variable[0002], Y Variable[0003]"},
       {11410, "", {15}, "Wait 1.5 s"},
       {11410, "", {0, 1}, "Wait for the action key"},
-      {11610, "", {12, 1}, "Key input into Variable[0012:Gold] (waits for a key)"},
-      {11030, "", {0, 0, 0, 0, 30, 1}, "Tint screen (waits) [p4=30]"},
-      {11810, "", {0, 3, 4, 5, 1, 3}, "Teleport targets: add map 3 'Cave', turns Switch[0003:Door open] ON on arrival [p2=4, p3=5]"},
-      {11830, "", {3, 1, 1, 0}, "Escape target: map 3 'Cave' [p1=1, p2=1]"},
+      {11610, "", {12, 1, 0, 1, 1}, "Key input into Variable[0012:Gold] (waits; decision, cancel)"},
+      {11030, "", {0, 0, 0, 0, 30, 1}, "Tint screen to (0, 0, 0, 0) over 3.0 s (waits)"},
+      {10310, "", {1, 1, 12}, "Money -= Variable[0012:Gold]"},
+      {10320, "", {0, 0, 6, 0, 3}, "Item[0006:Potion] += 3"},
+      {10130, "Face1", {3, 1, 1}, "Face \"Face1\" #3 (right, mirrored)"},
+      {10130, "", {0, 0, 0}, "Face: none"},
+      {11550, "Cursor1", {100, 100, 50}, "Play sound effect \"Cursor1\" (volume 100, tempo 100, balance 50)"},
+      {11130, "", {1, 2, 1000}, "Erase pictures 1..1000"},
+      {11040, "", {0, 0, 0, 0, 0, 0, 2}, "Stop flashing"},
+      // A picture's effect speed is left uninitialised when it has no effect: not shown.
+      {11110, "Title", {1, 0, 160, 120, 0, 50, 20, 0, 100, 100, 100, 100, 0, 536870912, 20, 5497976},
+       "Show picture 1 \"Title\" at (160, 120), zoom 50 %, transparency 20 %"},
+      {10860, "", {10005, 0, 10, 12, 4}, "Move This event to (10, 12), facing left"},
+      {10710, "", {0, 30, 0, 1, 0, 1, 0, 1, 1}, "Battle Troop[0030] (escape ends the event, defeat is game over, first strike)"},
+      {11810, "", {0, 3, 4, 5, 1, 3}, "Teleport targets: add map 3 'Cave' (4, 5), turns Switch[0003:Door open] ON on arrival"},
+      {11830, "", {3, 1, 1, 0}, "Escape target: map 3 'Cave' (1, 1)"},
       // Switch 200 spelled as its varint bytes 129, 72; a graphic's name as its length and bytes.
       {11330, "", {10005, 2, 1, 0, 1, 32, 129, 72, 34, 2, 'H', 'i', 3}, "Set move route: This event, frequency 2, repeat, "
                                                                        "steps: 1, Switch[0200] ON, graphic \"Hi\" 3"},
@@ -94,8 +113,8 @@ TEST(ReadableForm, EachCommandAsAnAuthorReadsIt) {
       {22410, "more", {}, ": more"},
       {10, "", {}, "(end)"},
       {12420, "", {}, "Game over"},
-      // A code no layout is known for keeps its code, its text and every parameter.
-      {10310, "gold", {0, 0, 100}, "Command 10310 \"gold\" [p0=0, p1=0, p2=100]"},
+      // A code the facts do not give (a third-party patch's) keeps its code, its text and every parameter.
+      {3001, "gold", {0, 0, 100}, "Command 3001 \"gold\" [p0=0, p1=0, p2=100]"},
       // A known form shows what it does not spell out.
       {12310, "odd", {7}, "End event processing \"odd\" [p0=7]"},
   };
@@ -107,6 +126,78 @@ TEST(ReadableForm, EachCommandAsAnAuthorReadsIt) {
   }
   gamefiles::CommandList empty;
   EXPECT_EQ(commandText(empty, 0, names), "(end of list)");
+}
+
+TEST(ReadableForm, ChoicesTakeTheirOptionsFromTheOptionLinesWhateverTheSummarySays) {
+  TableNames names;
+  gamefiles::CommandList list;
+  list.add(10140, 0, "Buy/sell, Leave", {5});  // one editor's "/" inside an option, another's ", " between
+  list.add(20140, 0, "Buy/sell", {0});
+  list.add(10, 1, "", {});
+  list.add(20140, 0, "Leave", {1});
+  list.add(10, 1, "", {});
+  list.add(20140, 0, "", {4});
+  list.add(10, 1, "", {});
+  list.add(20141, 0, "", {});
+  EXPECT_EQ(commandText(list, 0, names), "Show choices: Buy/sell / Leave (cancel has its own branch)");
+}
+
+class SameBytes final : public TextDecoder {
+ public:
+  std::string toUtf8(std::string_view bytes) const override { return std::string(bytes); }
+};
+
+// The names of skills, states, troops, animations, classes, tilesets and terrains come from the
+// database's own records, as the editor shows them.
+TEST(ReadableForm, RecordsAreNamedFromTheGamesDatabase) {
+  char pattern[] = "/tmp/vesk_namesXXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  testgame::Game game;
+  game.heroes = {"Alex"};
+  game.records = {{0x0C, {"Fire"}}, {0x0F, {"Slimes"}}, {0x10, {"Grass", "Forest"}}, {0x12, {"", "Poison"}},
+                  {0x13, {"", "", "Slash"}}, {0x14, {"Field"}}, {0x1E, {"Knight"}}};
+  testgame::writeGame(dir, game);
+  const gamefiles::Database db = gamefiles::readDatabase(dir + "/database.ldb");
+  SameBytes decoder;
+  FileNames names(&db, nullptr, decoder);
+  const Case cases[] = {
+      {10440, "", {1, 1, 0, 0, 1}, "Hero[0001:Alex] learns Skill[0001:Fire]"},
+      {10480, "", {0, 0, 0, 2}, "Party gains State[0002:Poison]"},
+      {10710, "", {0, 1, 2, 0, 0, 0, 0, 1, 2}, "Battle Troop[0001:Slimes] (terrain Terrain[0002:Forest], escape impossible, defeat is game over)"},
+      {11210, "", {3, 10001, 1, 0}, "Show Animation[0003:Slash] on Player (waits)"},
+      {1008, "", {1, 1, 1, 0, 1, 1, 0}, "Hero[0001:Alex] class = Class[0001:Knight] (skills replaced, parameters halved)"},
+      {11710, "", {1}, "Tileset = Tileset[0001:Field]"},
+  };
+  for (const Case& c : cases) {
+    gamefiles::CommandList list;
+    list.add(c.code, 0, c.text, c.parameters);
+    EXPECT_EQ(commandText(list, 0, names), c.expected);
+  }
+  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
+
+// Every code the catalogue knows has a form of its own, for every layout it is stored with, and
+// the form spells out every parameter of that layout (or knowingly leaves out a field the editor
+// leaves uninitialised): a line of ones shows no "[pN=1]".
+TEST(ReadableForm, EveryCatalogueCodeInEveryLayoutSpellsOutItsParameters) {
+  TableNames names;
+  for (const catalogue::Command* command : catalogue::kCommands) {
+    if (command->code == 0) continue;  // the end-of-list line is not stored
+    std::vector<size_t> counts;
+    for (const char* c = command->layouts; *c != '\0';) {
+      const size_t count = static_cast<size_t>(std::strtol(c, const_cast<char**>(&c), 10));
+      counts.push_back(count);
+      if (*c == '+') counts.push_back(count + 5), ++c;  // a route or a shop's goods: more follow
+      if (*c == '|') ++c;
+    }
+    for (size_t count : counts) {
+      gamefiles::CommandList list;
+      list.add(command->code, 0, "Text", std::vector<int32_t>(count, 1));
+      const std::string text = commandText(list, 0, names);
+      EXPECT_EQ(text.find("Command "), std::string::npos) << command->id << " with " << count << ": " << text;
+      EXPECT_EQ(text.find("[p"), std::string::npos) << command->id << " with " << count << ": " << text;
+    }
+  }
 }
 
 TEST(MoveRoute, PackedAndSpelledRoutesReadAlikeAndACutOneStopsWhereItBreaks) {
