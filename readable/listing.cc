@@ -120,6 +120,27 @@ void listCommonEvents(const gamefiles::Database& db, std::optional<int32_t> only
   }
 }
 
+void listTroops(const gamefiles::Database& db, std::optional<int32_t> troop, std::optional<int32_t> page,
+                FileNames& names, ListingSink& sink) {
+  names.setMap(nullptr);
+  for (const gamefiles::Troop& t : db.troops) {
+    if (troop && t.id != *troop) continue;
+    for (const gamefiles::BattlePage& p : t.pages) {
+      if (page && p.id != *page) continue;
+      ListPlace place;
+      place.battle = true;
+      place.troop = t.id;
+      place.page = p.id;
+      std::string header = "troop " + std::to_string(t.id);
+      const std::string_view name = names.recordName(gamefiles::RecordKind::kTroop, t.id);
+      if (!name.empty()) header += " '" + std::string(name) + "'";
+      header += ", page " + std::to_string(p.id);
+      sink.list(place, header);
+      listLines(place, db.commands(p), names, sink);
+    }
+  }
+}
+
 void listMap(int32_t mapId, const gamefiles::MapUnit& map, std::optional<int32_t> event, std::optional<int32_t> page,
              bool laterEdition, FileNames& names, ListingSink& sink) {
   names.setMap(&map);

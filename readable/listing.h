@@ -19,11 +19,13 @@
 
 namespace vesk::readable {
 
-// Where a list is: a common event's, or a map event page's.
+// Where a list is: a common event's, a map event page's, or a troop's battle page.
 struct ListPlace {
   bool common = false;
   int32_t commonEvent = 0;
   int32_t map = 0, event = 0, page = 0;  // map 0: a map file shown without its ID
+  bool battle = false;
+  int32_t troop = 0;  // with `page`, a battle page
 };
 
 // What a listing is written to.
@@ -49,6 +51,11 @@ void listCommonEvents(const gamefiles::Database& db, std::optional<int32_t> only
 // Every page of every event of a map (or of one event, or one page), its names set on `names`.
 void listMap(int32_t mapId, const gamefiles::MapUnit& map, std::optional<int32_t> event, std::optional<int32_t> page,
              bool laterEdition, FileNames& names, ListingSink& sink);
+// Every battle page of every troop (or of one troop, or one page): "troop 3 'Slimes', page 2".
+// The facts give no layout for a battle page's conditions: the header names the page alone. A
+// list that cannot be decoded throws GameFileError.
+void listTroops(const gamefiles::Database& db, std::optional<int32_t> troop, std::optional<int32_t> page,
+                FileNames& names, ListingSink& sink);
 // The database's switch, variable, hero and item names, in ID order.
 void listDatabaseNames(const gamefiles::Database& db, FileNames& names, ListingSink& sink);
 // The map tree's entries (maps and areas) in file order.

@@ -44,6 +44,16 @@ void showGame(const std::string& dir, const Selection& selection, const TextDeco
   FileNames names(&db, &tree, decoder);
   using What = Selection::What;
 
+  if (selection.what == What::kTroop) {
+    const gamefiles::Troop* troop = gamefiles::findById(db.troops, *selection.id);
+    if (troop == nullptr) throw GameFileError(folder.database(), 0, "the database has no troop " + std::to_string(*selection.id));
+    if (selection.page && gamefiles::findById(troop->pages, *selection.page) == nullptr) {
+      throw GameFileError(folder.database(), 0, "troop " + std::to_string(*selection.id) + " has no page " +
+                                                    std::to_string(*selection.page));
+    }
+    listTroops(db, selection.id, selection.page, names, sink);
+    return;
+  }
   if (selection.what != What::kMap) {
     if (selection.what == What::kCommon && db.commonEvent(*selection.id) == nullptr) {
       throw GameFileError(folder.database(), 0, "the database has no common event " + std::to_string(*selection.id));
@@ -84,6 +94,13 @@ void showGame(const std::string& dir, const Selection& selection, const TextDeco
   if (selection.what == What::kMap && tree.entry(*selection.id) == nullptr) {
     throw GameFileError(folder.mapTree(), 0, "the map tree has no map " + std::to_string(*selection.id));
   }
+  if (selection.what == What::kAll) {
+    try {
+      listTroops(db, std::nullopt, std::nullopt, names, sink);
+    } catch (const GameFileError& e) {
+      failed(e);
+    }
+  }
 }
 
 void showFile(const std::string& path, const std::string& gameDir, const TextDecoder& decoder, ListingSink& sink) {
@@ -104,6 +121,7 @@ void showFile(const std::string& path, const std::string& gameDir, const TextDec
     const gamefiles::Database db = gamefiles::parseDatabase(path, std::move(bytes));
     FileNames names(&db, gameTree ? &*gameTree : nullptr, decoder);
     listCommonEvents(db, std::nullopt, names, sink);
+    listTroops(db, std::nullopt, std::nullopt, names, sink);
     listDatabaseNames(db, names, sink);
   } else if (kind == "LcfMapTree") {
     const gamefiles::MapTree tree = gamefiles::parseMapTree(path, bytes);

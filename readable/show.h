@@ -13,11 +13,11 @@
 
 namespace vesk::readable {
 
-// Which part of a game folder: every list, the common events (or one), or a map (or one of its
-// events, or one page of it).
+// Which part of a game folder: every list, the common events (or one), a map (or one of its
+// events, or one page of it), or a troop's battle pages (or one page).
 struct Selection {
-  enum class What { kAll, kCommon, kMap } what = What::kAll;
-  std::optional<int32_t> id, event, page;  // common event N, or map M with event E and page P
+  enum class What { kAll, kCommon, kMap, kTroop } what = What::kAll;
+  std::optional<int32_t> id, event, page;  // common event N, map M with event E and page P, troop N with page P
 };
 
 using FailureReport = std::function<void(const gamefiles::GameFileError&)>;
@@ -28,8 +28,8 @@ using FailureReport = std::function<void(const gamefiles::GameFileError&)>;
 void showGame(const std::string& dir, const Selection& selection, const TextDecoder& decoder, ListingSink& sink,
               const FailureReport& failed);
 
-// Lists one file: a map file (every event and page), the database (its common events, then its
-// name lists) or the map tree (its entries), told apart by the header. A map's ID comes from a
+// Lists one file: a map file (every event and page), the database (its common events, its
+// troops' battle pages, then its name lists) or the map tree (its entries), told apart by the header. A map's ID comes from a
 // name ending in MapNNNN.lmu (git's temporary copies keep it), else 0. `gameDir`, when not
 // empty, is a game folder whose database and map tree give names. Throws GameFileError for a file
 // that is malformed or of another kind.

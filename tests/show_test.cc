@@ -128,7 +128,7 @@ TEST(VeskSimShow, AGameItsPartsAndSingleFilesReadAsTheAuthorReadsThem) {
       {"show " + dir + " map 1 event 9", "map 1 has no event 9"},
       {"show " + dir + " map 1 event 5 page 3", "event 5 of map 1 has no page 3"},
       {"show " + dir + " common 99", "the database has no common event 99"},
-      {"show " + dir + " map x", "show GAME_DIR takes common N, or map M [event E [page P]]"},
+      {"show " + dir + " map x", "show GAME_DIR takes common N, map M [event E [page P]], or troop N [page P]"},
   };
   for (const auto& e : errors) {
     SimRun run = runSim(e.arguments);
@@ -182,6 +182,50 @@ TEST(VeskSimShow, GitDiffThroughShowNamesTheChangedEventAndLineAndNothingElse) {
   EXPECT_FALSE(has(diff, "Binary files")) << diff;
   EXPECT_FALSE(has(diff, "database.ldb")) << diff;  // unchanged files draw nothing
   EXPECT_EQ(std::system(("rm -rf " + repo).c_str()), 0);
+}
+
+// The textconv form leaves line numbers out: a line inserted in a list is the only line of its
+// diff, under the hunk name of its event and page.
+TEST(VeskSimShow, TheTextconvFormKeepsADiffOfAnInsertedLineToThatLine) {
+  if (std::system("git --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const std::string repo = tempDir();
+  testgame::Game game = townGame();
+  testgame::writeGame(repo, game);
+  const std::string git = "cd " + repo + " && git -c user.name=t -c user.email=t@t -c init.defaultBranch=main ";
+  testgame::writeFile(repo + "/.gitattributes", "*.lmu diff=vesk\n*.ldb diff=vesk\n*.lmt diff=vesk\n");
+  commandOutput(git + "init -q && " + git + "add -A && " + git + "commit -qm v1");
+
+  auto& lines = game.maps[0].events[0].pages[0].lines;
+  lines.insert(lines.begin(), Line{10110, 0, "Locked.", {}});  // every later line moves down one
+  testgame::writeGame(repo, game);
+  const std::string diff = commandOutput(
+      git + "-c diff.vesk.textconv='LC_ALL=C " + std::string(VESK_SIM_PATH) + " show --textconv --game .' " +
+      "-c 'diff.vesk.xfuncname=^((map|common event|troop) .*)$' diff --no-color -U0");
+  EXPECT_TRUE(has(diff, " @@ map 1 'Town', event 5 'Door' at (12,7), page 1: action key\n+  Message: Locked.\n")) << diff;
+  EXPECT_EQ(countOf(diff, "\n-"), 1) << diff;  // the "--- a/" line alone
+  EXPECT_EQ(countOf(diff, "\n+"), 2) << diff;  // "+++ b/" and the inserted line
+  EXPECT_EQ(std::system(("rm -rf " + repo).c_str()), 0);
+}
+
+// A troop's battle pages are listed with the rest of the game, alone, and in JSON with their place.
+TEST(VeskSimShow, BattlePagesAreListedUnderTheirTroop) {
+  const std::string dir = tempDir();
+  testgame::Game game = townGame();
+  game.battlePages = {{Line{13310, 0, "", {3, 1, 0, 0, 0, 0}}, Line{1005, 1, "", {12}}, Line{10, 1, "", {}},
+                       Line{23311, 0, "", {}}}};
+  testgame::writeGame(dir, game);
+  const std::string all = runSim("show " + dir).out;
+  EXPECT_TRUE(has(all, "\ntroop 1 'Slimes', page 1\n    1  If enemy 2 can act\n    2    Call common event 12 'Intro'\n"))
+      << all;
+  const SimRun one = runSim("show " + dir + " troop 1 page 1");
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_FALSE(has(one.out, "common event 12 'Intro':")) << one.out;
+  EXPECT_TRUE(has(one.out, "troop 1 'Slimes', page 1")) << one.out;
+  const std::string json = runSim("show --json " + dir + " troop 1").out;
+  EXPECT_TRUE(has(json, R"({"type":"list","troop":1,"page":1,"header":"troop 1 'Slimes', page 1"})")) << json;
+  EXPECT_TRUE(has(json, R"("troop":1,"page":1,"line":2,)")) << json;
+  EXPECT_EQ(runSim("show " + dir + " troop 2").status, 2);
+  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
 struct CodepageCase {

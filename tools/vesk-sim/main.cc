@@ -46,8 +46,9 @@ const char kUsage[] =
     "       vesk-sim lint --list-checks\n"
     "       vesk-sim run [OPTIONS] GAME_DIR common N | map M event E [page P]\n"
     "       vesk-sim play [OPTIONS] [--save FILE] [--frames N] GAME_DIR\n"
-    "       vesk-sim show [--json] [--codepage N] GAME_DIR [common N | map M [event E [page P]]]\n"
-    "       vesk-sim show [--json] [--codepage N] [--game DIR] FILE\n"
+    "       vesk-sim show [--json] [--codepage N] GAME_DIR [common N | map M [event E [page P]] |\n"
+    "                     troop N [page P]]\n"
+    "       vesk-sim show [--json | --textconv] [--codepage N] [--game DIR] FILE\n"
     "       vesk-sim --help | --version\n"
     "Plays an event script through the plugin as the game would, and shows every message box;\n"
     "lint checks a whole game's scripts and plugin comments in its own files; run plays one of the\n"
@@ -67,6 +68,8 @@ const char kUsage[] =
     "  --pause       wait for Enter after each box, as the game waits for OK\n"
     "  --lines       report every executed line of the game's scripts\n"
     "  --line-text   with --lines and --json: each line record also holds its readable form\n"
+    "  --textconv    show: lines without their numbers, so that a line inserted in a list\n"
+    "                changes only that line of a git diff (for git's textconv)\n"
     "  --max-lines N stop a run of the game's scripts after N lines (default 1000000)\n"
     "  --assume K=V  what vesk-sim does not model: choice=1..4|cancel, number=N, key=N,\n"
     "                condition=true|false, battle=victory|escape|defeat, shop=transaction|none,\n"
@@ -101,6 +104,7 @@ struct Options {
   std::string plugin, game, save;
   std::string command;                // "" plays a script; "lint"; "run"
   bool lines = false, lineText = false;
+  bool textconv = false;  // show: lines without their numbers, for git's diffs
   bool listChecks = false;
   vesk::sim::LintOptions lint;
   std::string baseline;
@@ -160,6 +164,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
         options.lines = true;
       } else if (arg == "--line-text") {
         options.lineText = true;
+      } else if (arg == "--textconv") {
+        options.textconv = true;
       } else if (arg == "--checks" || arg == "--no-checks") {
         if (auto why = options.lint.checks.choose(value("a list of checks"), arg == "--checks")) throw arg + ": " + *why;
       } else if (arg == "--baseline") {
@@ -204,6 +210,9 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     } catch (const std::string& why) {
       return why;
     }
+  }
+  if (options.textconv && (options.command != "show" || options.json)) {
+    return std::string("--textconv is for show's text (git's textconv), not for JSON or another command");
   }
   if (options.command == "run") {
     if (options.operands.size() < 3) return std::string("run takes GAME_DIR common N, or GAME_DIR map M event E [page P]");
@@ -274,8 +283,14 @@ std::optional<std::string> parseSelection(const std::vector<std::string>& words,
       return std::nullopt;
     }
   };
-  const char* usage = "show GAME_DIR takes common N, or map M [event E [page P]]";
+  const char* usage = "show GAME_DIR takes common N, map M [event E [page P]], or troop N [page P]";
   if (words.size() == 1) return std::nullopt;
+  if (words[1] == "troop" && number(2, "N") && (words.size() == 3 || (words.size() == 5 && words[3] == "page" && number(4, "P")))) {
+    selection.what = What::kTroop;
+    selection.id = number(2, "N");
+    if (words.size() == 5) selection.page = number(4, "P");
+    return std::nullopt;
+  }
   if (words[1] == "common" && words.size() == 3 && number(2, "N")) {
     selection.what = What::kCommon;
     selection.id = number(2, "N");
@@ -306,7 +321,8 @@ int show(const Options& options, const vesk::sim::Codepage& codepage, const vesk
     std::fprintf(stderr, "vesk-sim: show FILE takes nothing after the file\n%s", kUsageHint);
     return kUsageOrSetupError;
   }
-  auto output = options.json ? vesk::sim::jsonShowOutput(stdout, codepage) : vesk::sim::textShowOutput(stdout);
+  auto output = options.json ? vesk::sim::jsonShowOutput(stdout, codepage)
+                             : vesk::sim::textShowOutput(stdout, !options.textconv);
   output->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why);
   int status = 0;
   try {

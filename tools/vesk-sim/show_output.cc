@@ -51,7 +51,7 @@ class Buffered : public ShowOutput {
 
 class TextShow final : public Buffered {
  public:
-  using Buffered::Buffered;
+  TextShow(std::FILE* out, bool numbered) : Buffered(out), numbered_(numbered) {}
   void codepage(int number, const std::string&, const std::string& why) override {
     buffer_ += "code page ";
     appendInt(buffer_, number);
@@ -64,9 +64,13 @@ class TextShow final : public Buffered {
     written();
   }
   void line(const readable::ListPlace&, const gamefiles::CommandList& list, size_t line, std::string_view text) override {
-    char number[16];
-    const int n = std::snprintf(number, sizeof number, "%5zu  ", line + 1);
-    buffer_.append(number, static_cast<size_t>(n));
+    if (numbered_) {
+      char number[16];
+      const int n = std::snprintf(number, sizeof number, "%5zu  ", line + 1);
+      buffer_.append(number, static_cast<size_t>(n));
+    } else {
+      buffer_ += "  ";  // for a diff: a line's number would change with every line inserted above it
+    }
     const int32_t indent = list.indent(line);
     buffer_.append(static_cast<size_t>(std::clamp(indent, 0, kWidestIndent)) * 2, ' ');
     if (indent < 0 || indent > kWidestIndent) {
@@ -101,6 +105,7 @@ class TextShow final : public Buffered {
   }
 
  private:
+  bool numbered_;
   std::string lastKind_;
 };
 
@@ -152,6 +157,7 @@ class JsonShow final : public Buffered {
  private:
   static std::string placeFields(const readable::ListPlace& p) {
     if (p.common) return "\"common_event\":" + std::to_string(p.commonEvent) + ",";
+    if (p.battle) return "\"troop\":" + std::to_string(p.troop) + ",\"page\":" + std::to_string(p.page) + ",";
     return "\"map\":" + std::to_string(p.map) + ",\"event\":" + std::to_string(p.event) + ",\"page\":" +
            std::to_string(p.page) + ",";
   }
@@ -167,7 +173,9 @@ class JsonShow final : public Buffered {
 
 }  // namespace
 
-std::unique_ptr<ShowOutput> textShowOutput(std::FILE* out) { return std::make_unique<TextShow>(out); }
+std::unique_ptr<ShowOutput> textShowOutput(std::FILE* out, bool numbered) {
+  return std::make_unique<TextShow>(out, numbered);
+}
 std::unique_ptr<ShowOutput> jsonShowOutput(std::FILE* out, const Codepage& codepage) {
   return std::make_unique<JsonShow>(out, codepage);
 }

@@ -19,7 +19,9 @@ class ShowOutput : public readable::ListingSink {
   virtual void flush() = 0;
 };
 
-std::unique_ptr<ShowOutput> textShowOutput(std::FILE* out);
+// `numbered`: each line with its number as the editor counts it; without, the form for git's
+// textconv, where inserting a line changes only that line of a diff.
+std::unique_ptr<ShowOutput> textShowOutput(std::FILE* out, bool numbered = true);
 // `codepage` turns each line's stored text into UTF-8 for its "string" field.
 std::unique_ptr<ShowOutput> jsonShowOutput(std::FILE* out, const Codepage& codepage);
 
