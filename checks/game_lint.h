@@ -67,15 +67,17 @@ class LintReport {
   virtual void error(const gamefiles::GameFileError& error) = 0;
   virtual void summary(const LintSummary& summary) = 0;
   // The code page the game's texts are read in, and why; given before the walk.
-  void codepage(int number, const char* source, std::string why) {
+  void codepage(int number, const char* source, std::string why, std::string evidence) {
     codepage_ = number;
     codepageSource_ = source;
     codepageWhy_ = std::move(why);
+    codepageEvidence_ = std::move(evidence);
   }
 
  protected:
   int codepage_ = 0;
   std::string codepageSource_, codepageWhy_;
+  std::string codepageEvidence_;  // a detection's JSON fields, each after a comma
 };
 
 struct LintResult {

@@ -17,6 +17,17 @@ struct Choice {
   int number = 1252;
   Source source = Source::kDefault;
   std::string why;  // one line for a reader: "set in Game.ini", "detected: ...", "the system's"
+  // A detection's evidence: the detector's confidence in its answer (0 to 100; -1: none) and how
+  // many of the game's texts it read.
+  int confidence = -1;
+  int strings = 0;
+
+  // The evidence as JSON fields, each after a comma: `,"codepage_confidence":72,"codepage_strings":340`;
+  // empty when nothing was detected.
+  std::string evidenceFields() const {
+    if (source != Source::kDetected) return {};
+    return ",\"codepage_confidence\":" + std::to_string(confidence) + ",\"codepage_strings\":" + std::to_string(strings);
+  }
 };
 
 // "option", "setting", "detected", "default".
@@ -34,8 +45,11 @@ std::optional<std::pair<int, std::string>> codepageSetting(const gamefiles::Game
 // Whether this build detects code pages (not on Windows, where the system's is the game's own).
 bool canDetect();
 
-// The code page a detector finds for the database at `databasePath` in the game folder `dir`, with
-// what decided it; nothing when it cannot tell. See chooseCodepage.
+// The code page a detector finds for the game in the folder `dir` (its database at
+// `databasePath`), from the texts the author wrote and the game shows: the database's record names
+// and system texts, the map tree's names, and the maps' event names, messages and choice options
+// (not comments, which often hold another code page); with what decided it; nothing when it cannot
+// tell. See chooseCodepage.
 std::optional<Choice> detectCodepage(const std::string& dir, const std::string& databasePath);
 
 // The host locale's code page (LC_ALL, LC_CTYPE or LANG: ja → 932, zh_TW → 950, ...), 1252 when

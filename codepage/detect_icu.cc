@@ -11,10 +11,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "codepage/choice.h"
 #include "gamefiles/chunk_reader.h"
+#include "gamefiles/database.h"
 #include "gamefiles/file_access.h"
 #include "gamefiles/game_file.h"
+#include "gamefiles/game_folder.h"
+#include "gamefiles/map_tree.h"
+#include "gamefiles/map_unit.h"
 
 namespace vesk::codepage {
 
@@ -124,6 +129,61 @@ void collectTexts(const std::string& bytes, std::vector<std::string>& sample, st
   });
 }
 
+// How much of the game's shown texts a detection reads: enough for the detector to be sure, little
+// enough that a large game is not read whole for it.
+constexpr size_t kEnoughText = 64 << 10;
+// The texts a game shows that are the author's own: the map tree's names, the common events' and
+// the maps' messages and choice options, the maps' event names. Comments are left out: they often
+// hold another code page than the game's. Only texts with a byte outside ASCII count; reading
+// stops at kEnoughText. Read only for a game whose database has such texts: an ASCII one is read
+// no further, as before.
+void collectShownTexts(const std::string& dir, std::vector<std::string>& sample) {
+  size_t bytes = 0;
+  auto take = [&](std::string_view text) {
+    if (bytes >= kEnoughText || !nonAscii(text)) return;
+    sample.emplace_back(text);
+    bytes += text.size() + 1;
+  };
+  auto takeLines = [&](const gamefiles::CommandList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      const int32_t code = list.code(i);
+      if (code == catalogue::kShowMessage || code == catalogue::kMessageLine || code == catalogue::kChoiceOption) {
+        take(list.text(i));
+      }
+    }
+  };
+  try {
+    const gamefiles::GameFolder folder(dir);
+    const gamefiles::MapTree tree = gamefiles::readMapTree(folder.mapTree());
+    for (const gamefiles::MapTreeEntry& entry : tree.entries) take(entry.name);
+    const gamefiles::Database db = gamefiles::readDatabase(folder.database());
+    for (const gamefiles::CommonEvent& common : db.commonEvents) {
+      try {
+        takeLines(db.commands(common));
+      } catch (const gamefiles::GameFileError&) {
+      }
+    }
+    gamefiles::CommandList lines;
+    for (const gamefiles::MapTreeEntry& entry : tree.entries) {
+      if (bytes >= kEnoughText) break;
+      if (entry.kind != 1 || !folder.hasMap(entry.id)) continue;
+      try {
+        const gamefiles::MapUnit map = gamefiles::readMapUnit(folder.mapPath(entry.id));
+        for (const gamefiles::MapEvent& event : map.events) {
+          take(event.name);
+          for (const gamefiles::EventPage& page : event.pages) {
+            map.commandsInto(page, lines);
+            takeLines(lines);
+          }
+        }
+      } catch (const gamefiles::GameFileError&) {
+        // a map or script that cannot be read tells nothing; the command that reads it reports it
+      }
+    }
+  } catch (const gamefiles::GameFileError&) {
+  }
+}
+
 // The base names (no extension), lowered, of the files in the game folder's subfolders.
 std::unordered_set<std::string> assetNames(const std::string& dir, bool& anyNonAscii) {
   std::unordered_set<std::string> found;
@@ -190,8 +250,10 @@ std::optional<Choice> detectCodepage(const std::string& dir, const std::string& 
     return std::nullopt;
   }
   if (sample.empty() && all.empty()) return std::nullopt;  // all ASCII: nothing tells one code page from another
+  collectShownTexts(dir, sample);
   std::string text;
   for (const std::string& s : sample.empty() ? all : sample) text += s + "\n";
+  const int strings = static_cast<int>(sample.empty() ? all.size() : sample.size());
 
   if (!icu().loaded) return std::nullopt;
   std::vector<std::pair<int, int>> candidates;  // code page, confidence
@@ -218,7 +280,9 @@ std::optional<Choice> detectCodepage(const std::string& dir, const std::string& 
   if (!nonAsciiAssets) {
     if (candidates.empty() || candidates.front().second < kConfident) return std::nullopt;
     return Choice{candidates.front().first, Source::kDetected,
-                  "detected from the database's texts, confidence " + std::to_string(candidates.front().second)};
+                  "detected from " + std::to_string(strings) + " of the game's texts, confidence " +
+                      std::to_string(candidates.front().second),
+                  candidates.front().second, strings};
   }
   // The assets decide: the first candidate (the detector's, then the common ones) under which a
   // text of the database names a file the game has.
@@ -231,7 +295,8 @@ std::optional<Choice> detectCodepage(const std::string& dir, const std::string& 
     for (const std::string& name : all) {
       const std::string utf8 = decoded(codepage, name);
       if (!utf8.empty() && assets.count(utf8) != 0) {
-        return Choice{codepage, Source::kDetected, "detected: the asset '" + utf8 + "' exists under that code page"};
+        return Choice{codepage, Source::kDetected, "detected: the asset '" + utf8 + "' exists under that code page",
+                      confidence, strings};
       }
     }
   }

@@ -63,7 +63,8 @@ class Output {
   virtual void summary(int boxes, int failedAssertions, const std::vector<int>& failedLines) = 0;
   // The code page the game's texts are read in: its number, where it came from ("option",
   // "setting", "detected", "default") and why, in words.
-  virtual void codepage(int number, const char* source, const std::string& why) = 0;
+  // `evidence`: a detection's JSON fields (Choice::evidenceFields), each after a comma, or empty.
+  virtual void codepage(int number, const char* source, const std::string& why, const std::string& evidence) = 0;
 };
 
 // Framed boxes; colours and box-drawing characters when `terminal`, plain ASCII otherwise.

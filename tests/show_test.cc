@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 
 #include "codepage/choice.h"
@@ -228,6 +229,54 @@ TEST(VeskSimShow, BattlePagesAreListedUnderTheirTroop) {
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
+// Games whose database names only a few things outside ASCII, and no asset file either, but whose
+// messages and choices are in their code page: the detector reads those too, and is sure of them.
+TEST(VeskSimShow, TheCodePageIsDetectedFromTheMessagesAGameShows) {
+  const struct {
+    int codepage;
+    std::vector<std::string> heroes, messages;
+  } cases[] = {
+      {1250,
+       {"Ödön"},
+       {"A kovács műhelyében öt új kardot készített a hősöknek.", "Menj északra a folyóig, és keresd meg a régi hidat!",
+        "Köszönöm, hogy segítettél nekem a faluban.", "Az öreg bölcs azt mondta, hogy a sárkány a hegyekben él.",
+        "Szeretnél pihenni a fogadóban éjszakára?", "Árvíztűrő tükörfúrógép", "A királynő levelét vidd el a várba.",
+        "Ügyelj a farkasokra, ha sötétedés után indulsz útnak."}},
+      {950,
+       {"騎士"},
+       {"騎士團長在城堡裡等待你的消息。", "請到北方的村莊把這封信交給國王。", "旅館老闆每天晚上都工作到很晚。",
+        "你想在這裡休息一晚嗎？", "森林深處住著一位年老的魔法師。", "這把劍是你父親留給你的遺物。",
+        "商人說明天早上船就會出發。", "小心！橋的另一邊有很多怪物。"}},
+  };
+  for (const auto& c : cases) {
+    const Codepage codepage(c.codepage);
+    const std::string dir = tempDir();
+    testgame::Game game;
+    for (const std::string& name : c.heroes) game.heroes.push_back(codepage.fromUtf8(name));
+    std::vector<Line> lines;
+    for (const std::string& m : c.messages) lines.push_back(Line{10110, 0, codepage.fromUtf8(m), {}});
+    lines.push_back(Line{12410, 0, "\x82\xa0\x82\xa2", {}});  // a comment in another code page counts for nothing
+    testgame::Page page;
+    page.lines = lines;
+    game.maps = {{1, "Town", {{1, "Guide", 0, 0, {page}}}, 0}};
+    game.startMap = 1;
+    testgame::writeGame(dir, game);
+    const SimRun shown = runSim("show --json " + dir + " map 1");
+    if (!codepage::canDetect()) {
+      EXPECT_TRUE(has(shown.out, R"({"type":"game","codepage":1252,"codepage_source":"default"})")) << shown.out;
+    } else {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(shown.out, m, std::regex(R"re(\{"type":"game","codepage":(\d+),"codepage_source":"detected","codepage_confidence":(\d+),"codepage_strings":(\d+)\})re")))
+          << shown.out;
+      EXPECT_EQ(std::stoi(m[1].str()), c.codepage) << shown.out;
+      EXPECT_GE(std::stoi(m[2].str()), 50) << shown.out;
+      EXPECT_EQ(std::stoi(m[3].str()), static_cast<int>(c.heroes.size() + c.messages.size())) << shown.out;
+      EXPECT_TRUE(has(shown.out, c.messages[0])) << shown.out;
+    }
+    EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+  }
+}
+
 struct CodepageCase {
   int codepage;
   std::vector<std::string> names;  // UTF-8, stored in the code page
@@ -263,13 +312,13 @@ TEST(VeskSimShow, TheGamesCodePageComesFromItsSettingOrItsOwnTextsAndAssets) {
     const std::string source = codepage::canDetect() ? "detected" : "default";
     SimRun shown = runSim("show --json " + dir + "/maptree.lmt --game " + dir);
     EXPECT_TRUE(has(shown.out, "{\"type\":\"game\",\"codepage\":" + number + ",\"codepage_source\":\"" + source +
-                                   "\"}\n"))
+                                   (codepage::canDetect() ? "\",\"codepage_confidence\":" : "\"}\n")))
         << c.asset << shown.out;
     if (codepage::canDetect()) {
       EXPECT_TRUE(has(shown.out, "\"name\":\"" + c.names[0] + "\"")) << shown.out;
     }
     SimRun lint = runSim("lint --json " + dir);
-    EXPECT_TRUE(has(lint.out, "\"codepage\":" + number + ",\"codepage_source\":\"" + source + "\"}")) << lint.out;
+    EXPECT_TRUE(has(lint.out, "\"codepage\":" + number + ",\"codepage_source\":\"" + source + "\"")) << lint.out;
 
     // The game's own setting stands over detection, and --codepage over both.
     testgame::writeFile(dir + "/Game.ini", "[Game]\r\nTitle=x\r\n[Runtime]\r\nEncoding = 1251\r\n");

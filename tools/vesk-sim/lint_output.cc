@@ -129,7 +129,7 @@ class JsonLint final : public LintReport {
     }
     record += "},\"notes\":[";
     for (size_t i = 0; i < s.notes.size(); ++i) record += (i ? "," : "") + jsonString(s.notes[i]);
-    record += "],\"codepage\":" + std::to_string(codepage_) + ",\"codepage_source\":\"" + codepageSource_ + "\"}\n";
+    record += "],\"codepage\":" + std::to_string(codepage_) + ",\"codepage_source\":\"" + codepageSource_ + "\"" + codepageEvidence_ + "}\n";
     std::fputs(record.c_str(), out_);
   }
 

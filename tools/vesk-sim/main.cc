@@ -261,7 +261,7 @@ int lint(Options& options, const vesk::sim::Codepage& codepage, const vesk::code
       return kUsageOrSetupError;
     }
   }
-  report->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why);
+  report->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why, choice.evidenceFields());
   try {
     const vesk::sim::LintResult result = vesk::sim::lintGame(options.operands[0], codepage, *report, options.lint);
     if (result.errors > 0) return kUsageOrSetupError;
@@ -323,7 +323,7 @@ int show(const Options& options, const vesk::sim::Codepage& codepage, const vesk
   }
   auto output = options.json ? vesk::sim::jsonShowOutput(stdout, codepage)
                              : vesk::sim::textShowOutput(stdout, !options.textconv);
-  output->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why);
+  output->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why, choice.evidenceFields());
   int status = 0;
   try {
     if (folder) {
@@ -423,7 +423,7 @@ int run(int argc, char** argv) {
   std::unique_ptr<vesk::sim::Output> output =
       options.json ? vesk::sim::jsonOutput(stdout, options.lineText)
                    : vesk::sim::readableOutput(stdout, vesk::sim::stdoutIsTerminal(), file);
-  if (!gameDir.empty()) output->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why);
+  if (!gameDir.empty()) output->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why, choice.evidenceFields());
 
   // The check pass: the whole script, with the game alone, before any of it runs.
   std::vector<vesk::sim::Warning> warnings;

@@ -116,8 +116,9 @@ class JsonOutput final : public Output {
     std::fprintf(out_, "{\"type\":\"summary\",\"boxes\":%d,\"failed_assertions\":%d,\"failed_lines\":[%s]}\n", boxes,
                  failedAssertions, joinedLines(failedLines).c_str());
   }
-  void codepage(int number, const char* source, const std::string&) override {
-    std::fprintf(out_, "{\"type\":\"game\",\"codepage\":%d,\"codepage_source\":\"%s\"}\n", number, source);
+  void codepage(int number, const char* source, const std::string&, const std::string& evidence) override {
+    std::fprintf(out_, "{\"type\":\"game\",\"codepage\":%d,\"codepage_source\":\"%s\"%s}\n", number, source,
+                 evidence.c_str());
   }
 
  private:
@@ -178,7 +179,7 @@ class ReadableOutput final : public Output {
                  printable(describe(place)).c_str(), static_cast<long long>(count));
   }
   bool wantsLineText() const override { return true; }
-  void codepage(int number, const char*, const std::string& why) override {
+  void codepage(int number, const char*, const std::string& why, const std::string&) override {
     std::fprintf(out_, "vesk-sim: the game's texts are read as code page %d (%s)\n", number, why.c_str());
   }
 

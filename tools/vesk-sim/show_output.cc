@@ -52,7 +52,7 @@ class Buffered : public ShowOutput {
 class TextShow final : public Buffered {
  public:
   TextShow(std::FILE* out, bool numbered) : Buffered(out), numbered_(numbered) {}
-  void codepage(int number, const std::string&, const std::string& why) override {
+  void codepage(int number, const std::string&, const std::string& why, const std::string&) override {
     buffer_ += "code page ";
     appendInt(buffer_, number);
     buffer_ += " (" + why + ")\n";
@@ -112,10 +112,10 @@ class TextShow final : public Buffered {
 class JsonShow final : public Buffered {
  public:
   JsonShow(std::FILE* out, const Codepage& codepage) : Buffered(out), codepage_(codepage) {}
-  void codepage(int number, const std::string& source, const std::string&) override {
+  void codepage(int number, const std::string& source, const std::string&, const std::string& evidence) override {
     buffer_ += "{\"type\":\"game\",\"codepage\":";
     appendInt(buffer_, number);
-    buffer_ += ",\"codepage_source\":\"" + source + "\"}\n";
+    buffer_ += ",\"codepage_source\":\"" + source + "\"" + evidence + "}\n";
   }
   void list(const readable::ListPlace& place, std::string_view header) override {
     head_ = placeFields(place);

@@ -15,7 +15,7 @@ namespace vesk::sim {
 class ShowOutput : public readable::ListingSink {
  public:
   // The code page the game's texts were read in, and why: the first thing written.
-  virtual void codepage(int number, const std::string& source, const std::string& why) = 0;
+  virtual void codepage(int number, const std::string& source, const std::string& why, const std::string& evidence) = 0;
   virtual void flush() = 0;
 };
 
