@@ -8,6 +8,7 @@
 //   make_game DIR frozen   (a small game whose intro freezes it: see writeFrozenGame)
 //   make_game DIR menu     (a small game whose menu the player leaves: see writeMenuGame)
 //   make_game DIR real     (a game shaped like the largest real ones: see writeRealShapedGame)
+//   make_game DIR report   (the reports' example: see writeReportGame)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -286,6 +287,40 @@ int writeRealShapedGame(const std::string& dir) {
   return 0;
 }
 
+// The reports' example: a clock in a parallel common event (while the intro runs) and a parallel
+// map event writing switches and variables, an intro that moves the party to a second map, where
+// a sign's message starts again and again (a freeze); and a page no one starts holding what lint
+// finds (a jump to a missing label, a call of a common event the database lacks, a loop without a
+// wait).
+int writeReportGame(const std::string& dir) {
+  vesk::testgame::Game game;
+  game.switchCount = 10;
+  game.variableCount = 10;
+  game.switchNames = {"Tick", "", "Arrived", "Clock running"};
+  game.variableNames = {"Seconds", "Steps"};
+  game.commonEvents.push_back({1, "Clock", {Line{10220, 0, "", {0, 1, 1, 1, 0, 1, 0}}, Line{10210, 0, "", {0, 1, 1, 2}},
+                                            Line{11410, 0, "", {10, 0}}}, 4, 4});
+  vesk::testgame::Page walker, intro, after, sign, broken;
+  walker.trigger = 4;
+  walker.lines = {Line{10220, 0, "", {0, 2, 2, 1, 0, 1, 0}}, Line{11410, 0, "", {5, 0}}};
+  intro.trigger = 3;
+  intro.lines = {Line{10210, 0, "", {0, 4, 4, 0}}, Line{10110, 0, "Welcome to the valley!", {}},
+                 Line{11410, 0, "", {30, 0}}, Line{10210, 0, "", {0, 3, 3, 0}}, Line{10210, 0, "", {0, 4, 4, 1}},
+                 Line{10810, 0, "", {2, 4, 4, 0}}};
+  after.conditionFlags = 1;
+  after.switchA = 3;
+  sign.trigger = 3;
+  sign.lines = {Line{10110, 0, "The bridge is out.", {}}};
+  broken.lines = {Line{12120, 0, "", {7}}, Line{12330, 0, "", {0, 9}}, Line{12210, 0, "", {}},
+                  Line{10220, 1, "", {0, 2, 2, 1, 0, 1, 0}}, Line{10, 1, "", {}}, Line{22210, 0, "", {}}};
+  game.maps.push_back({1, "Valley", {{1, "Intro", 4, 6, {intro, after}}, {2, "Walker", 8, 2, {walker}},
+                                     {3, "Old post", 1, 1, {broken}}}, 0});
+  game.maps.push_back({2, "River", {{1, "Sign", 4, 4, {sign}}}, 0});
+  game.startMap = 1;
+  vesk::testgame::writeGame(dir, game);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: make_game DIR [MAPS] [LINES]\n");
@@ -302,6 +337,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[2]) == "frozen") return writeFrozenGame(dir);
   if (argc > 2 && std::string(argv[2]) == "menu") return writeMenuGame(dir);
   if (argc > 2 && std::string(argv[2]) == "real") return writeRealShapedGame(dir);
+  if (argc > 2 && std::string(argv[2]) == "report") return writeReportGame(dir);
   vesk::testgame::Game game;
   for (int i = 1; i <= 50; ++i) game.heroes.push_back("Hero " + std::to_string(i));
   for (int i = 1; i <= 200; ++i) game.items.push_back("Item " + std::to_string(i));

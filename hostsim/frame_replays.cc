@@ -24,6 +24,7 @@ FrameScheduler::FrameScheduler(const FrameScheduler& from, World& world)
   auto copySlot = [&](const Slot& source, Slot& into) {
     into.wait = source.wait;
     into.key = source.key;
+    into.waiting = source.waiting;
     if (source.interpreter) {
       into.interpreter = source.interpreter->clone(session_, game_, engine_, host_, outcomes_);
       into.interpreter->setAnswers(&answers_);

@@ -135,6 +135,13 @@ void FrameScheduler::erase(int32_t eventId, bool fromParallel) {
   }
 }
 
+void FrameScheduler::observe(const Slot& slot, const InterpreterRow& row, int64_t lines) {
+  if (observer_ == nullptr || !slot.interpreter || slot.interpreter->idle()) return;
+  Activity what = lines > 0 ? Activity::kRan : slot.waiting;
+  if (lines == 0 && windowOwner_ == &slot) what = Activity::kWindow;
+  observer_->activity(row, slot.interpreter->origin(), frame_, what, lines);
+}
+
 FrameScheduler::Ran FrameScheduler::runSlot(Slot& slot, int64_t& budget, bool foreground) {
   // A parallel list that has spun before has had its lines listed once: now only their count.
   const LinePosition origin = slot.interpreter && !slot.interpreter->idle() ? slot.interpreter->origin() : LinePosition{};
@@ -179,6 +186,7 @@ FrameScheduler::Ran FrameScheduler::runLines(Slot& slot, int64_t& budget, bool f
       case LineEffect::kNone: break;
       case LineEffect::kWait:
         slot.wait = effect.frames;
+        slot.waiting = effect.keyWait ? Activity::kKey : Activity::kWait;
         slot.key.reset();
         if (effect.keyWait) slot.key = PendingKey{before, interpreter.topList(), static_cast<size_t>(before.lineId)};
         if (effect.frames == LineEffect::kForever && foreground && !stopped_) {
@@ -193,6 +201,7 @@ FrameScheduler::Ran FrameScheduler::runLines(Slot& slot, int64_t& budget, bool f
         windowLeft_ = std::max(1, outcomes_.messageFrames);
         windowOwner_ = &slot;
         slot.wait = windowLeft_ + (foreground ? 0 : kParallelWindowClose);
+        slot.waiting = Activity::kWindow;
         return Ran::kYielded;
       case LineEffect::kMoveRoute:
         // A route the foreground sets starts next frame.
@@ -201,10 +210,12 @@ FrameScheduler::Ran FrameScheduler::runLines(Slot& slot, int64_t& budget, bool f
       case LineEffect::kWaitForMovement:
         if (routesLeft_ > 0) {
           slot.wait = routesLeft_;
+          slot.waiting = Activity::kMovement;
           return Ran::kYielded;
         }
         break;
       case LineEffect::kTransition:
+        if (observer_ != nullptr) observer_->stillness(frame_, effect.frames, "screen transition");
         frame_ += effect.frames;  // everything else stands still; this list goes on after it
         played_ += effect.frames;
         break;
@@ -215,6 +226,7 @@ FrameScheduler::Ran FrameScheduler::runLines(Slot& slot, int64_t& budget, bool f
       case LineEffect::kScene:
         sceneRequested_ = true;
         slot.wait = effect.frames;
+        slot.waiting = Activity::kScene;
         return Ran::kYielded;
       case LineEffect::kErase:
         erase(effect.event, !foreground);
@@ -309,20 +321,33 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
     for (CommonState& c : commons_) {
       if (c.common->trigger != kParallel || !ended_.empty()) continue;
       if (c.common->switchCondition && game_.switches.peek(c.common->conditionSwitch) == 0) continue;
-      if (!tick(c.slot)) continue;
+      const InterpreterRow row{InterpreterRow::kCommon, c.common->id, 0, 0};
+      if (!tick(c.slot)) {
+        observe(c.slot, row, 0);
+        continue;
+      }
       if (c.slot.interpreter->idle()) c.slot.interpreter->startCommonEvent(c.common->id);
       int64_t budget = kFrameBudget;
+      if (observer_ != nullptr) observer_->running(&row);
       runSlot(c.slot, budget, false);
+      if (observer_ != nullptr) observer_->running(nullptr);
+      observe(c.slot, row, kFrameBudget - budget);
     }
     // 3. Map events: parallel pages run; autorun pages are flagged for the foreground.
     for (EventState& e : events_) {
       if (e.erased || e.page == 0 || !ended_.empty()) continue;
       if (e.trigger == kParallel && e.hasList) {
         if (!e.parallel.interpreter) e.parallel.interpreter = makeInterpreter();
+        const InterpreterRow row{InterpreterRow::kMapPage, e.event->id, session_.currentMapId(), e.page};
         if (tick(e.parallel)) {
           if (e.parallel.interpreter->idle()) e.parallel.interpreter->startMapEvent(e.event->id, e.page);
           int64_t budget = kFrameBudget;
+          if (observer_ != nullptr) observer_->running(&row);
           runSlot(e.parallel, budget, false);
+          if (observer_ != nullptr) observer_->running(nullptr);
+          observe(e.parallel, row, kFrameBudget - budget);
+        } else {
+          observe(e.parallel, row, 0);
         }
       }
       if (e.trigger == kAutorun && e.hasList && !e.erased) e.flagged = true;
@@ -350,14 +375,29 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
   if (windowLeft_ > 0 && --windowLeft_ == 0) windowOwner_ = nullptr;
   // 6. The foreground, unless a parallel list's window holds it.
   const bool heldByWindow = windowOwner_ != nullptr && windowOwner_ != foreground_.get();
+  static const InterpreterRow kForegroundRow{};
   if (heldByWindow) {
     if (!outcomes_.windowPausesWait && foreground_->wait > 0) --foreground_->wait;
+    if (observer_ != nullptr && !foreground_->interpreter->idle()) {
+      observer_->activity(kForegroundRow, foreground_->interpreter->origin(), frame_, Activity::kHeld, 0);
+    }
   } else if (ended_.empty() && tick(*foreground_)) {
     int64_t budget = kFrameBudget;
+    if (observer_ != nullptr) observer_->running(&kForegroundRow);
     for (;;) {
       if (foreground_->interpreter->idle() && (transfer_ || !startForeground())) break;
-      if (runSlot(*foreground_, budget, true) == Ran::kYielded || !ended_.empty()) break;
+      // A list that ends in the frame it ran in is told of before the next one starts.
+      const LinePosition origin = foreground_->interpreter->origin();
+      const int64_t before = budget;
+      const Ran ran = runSlot(*foreground_, budget, true);
+      if (observer_ != nullptr && before > budget) {
+        observer_->activity(kForegroundRow, origin, frame_, Activity::kRan, before - budget);
+      }
+      if (ran == Ran::kYielded || !ended_.empty()) break;
     }
+    if (observer_ != nullptr) observer_->running(nullptr);
+  } else {
+    observe(*foreground_, kForegroundRow, 0);
   }
   // 7. A reserved transfer; one reserved in a foreground-only pass waits for the next frame, so
   // that a list of transfers cannot nest passes without end.
@@ -368,6 +408,8 @@ void FrameScheduler::transfer() {
   const Transfer to = *transfer_;
   transfer_.reset();
   const int32_t fade = std::max(0, outcomes_.transferFrames);
+  const int32_t from = session_.currentMapId();
+  if (observer_ != nullptr) observer_->stillness(frame_, fade, "transfer: fade out");
   frame_ += fade;  // the screen fades out; nothing runs
   played_ += fade;
   if (to.map != session_.currentMapId()) {
@@ -377,7 +419,9 @@ void FrameScheduler::transfer() {
     if (refreshPending()) refreshPages();
   }
   session_.placeParty(to.x, to.y);
+  if (observer_ != nullptr) observer_->transfer(frame_, from, to.map);
   runFrame(true, false);  // the pre-update pass
+  if (observer_ != nullptr) observer_->stillness(frame_, fade, "transfer: fade in");
   frame_ += fade;         // the screen fades in
   played_ += fade;
   if (to.fromForeground) runFrame(false, true);

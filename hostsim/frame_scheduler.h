@@ -44,6 +44,35 @@ struct PlayNote {
   std::string before, after;  // in the game's code page
 };
 
+// What an interpreter did in a frame, for a report of the frames: ran lines, or waited for a
+// wait line, its message window, forced routes, a scene, a key, or the window of another list.
+enum class Activity : uint8_t { kRan, kWait, kWindow, kMovement, kScene, kKey, kHeld };
+
+// One interpreter: the foreground, a parallel common event's, or a parallel map page's.
+struct InterpreterRow {
+  enum Kind : uint8_t { kForeground, kCommon, kMapPage } kind = kForeground;
+  int32_t id = 0;            // the common event, or the map event
+  int32_t map = 0, page = 0;  // a map page's
+  bool operator==(const InterpreterRow& o) const {
+    return kind == o.kind && id == o.id && map == o.map && page == o.page;
+  }
+};
+
+// Told what each interpreter does, frame by frame; a play without a report has none.
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  // `row` spent `frame` so; `origin` is the list it runs (the one it started), `lines` how many it ran.
+  virtual void activity(const InterpreterRow& row, const LinePosition& origin, int64_t frame, Activity what,
+                        int64_t lines) = 0;
+  // The lines the host is told of from now on are `row`'s; null: none's.
+  virtual void running(const InterpreterRow* row) = 0;
+  // The screen stood still from `frame` for `frames` frames (erase or show screen, a transfer's fades).
+  virtual void stillness(int64_t frame, int64_t frames, const char* why) = 0;
+  // The party moved from map `from` to map `to` after `frame`.
+  virtual void transfer(int64_t frame, int32_t from, int32_t to) = 0;
+};
+
 // The player starts map event `event` as the action key (or a touch) would, at frame `at` or,
 // if the foreground is busy then, at the first frame after it in which it is idle; `at` < 0:
 // the first idle frame.
@@ -83,6 +112,8 @@ class FrameScheduler {
   // and gamefiles::GameFileError for a map or script that cannot be read.
   void play(int64_t frames);
   void request(const PlayRequest& request) { requests_.push_back(request); }
+  // Each interpreter's frames go to `observer` from now on (null: nowhere); it must outlive the play.
+  void setObserver(FrameObserver* observer) { observer_ = observer; }
 
   // The frame running now, or the last one run.
   int64_t frame() const { return frame_; }
@@ -133,6 +164,7 @@ class FrameScheduler {
   struct Slot {
     std::unique_ptr<Interpreter> interpreter;
     int32_t wait = 0;  // frames before its next line; LineEffect::kForever: never
+    Activity waiting = Activity::kWait;  // what that wait is for
     std::optional<PendingKey> key;  // with a wait for ever: the key input it waits at
   };
   struct EventState {
@@ -151,6 +183,8 @@ class FrameScheduler {
   void runFrame(bool preUpdate, bool foregroundOnly);
   Ran runSlot(Slot& slot, int64_t& budget, bool foreground);
   Ran runLines(Slot& slot, int64_t& budget, bool foreground);
+  // Tells the observer what `slot`, interpreter `row`, did in this frame: `lines` lines, or waited.
+  void observe(const Slot& slot, const InterpreterRow& row, int64_t lines);
   static int64_t spinKey(const LinePosition& at) { return static_cast<int64_t>(at.eventId) * 1'000'000 + at.pageId; }
   bool tick(Slot& slot);
   void refreshPages();
@@ -229,6 +263,7 @@ class FrameScheduler {
   void pressKey();  // a copy playing another answer: it tries none itself and keeps no checkpoints
   std::deque<std::unique_ptr<World>> checkpoints_;
   std::vector<PlayNote> notes_;
+  FrameObserver* observer_ = nullptr;
   bool stallReported_ = false;
   std::unordered_set<int32_t> writtenSwitches_, writtenVariables_;
   bool stopped_ = false;  // the foreground waits for a key no setting presses: the play ends there

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checks/assertion.h"
+#include "hostsim/frame_scheduler.h"
 #include "readable/game_place.h"
 
 namespace vesk::sim {
@@ -46,6 +47,16 @@ class Output {
   virtual void linesHeldBack(const GamePlace& place, int64_t frame, int64_t count) = 0;
   // Whether line() wants each line's readable form: composing it costs more than the line.
   virtual bool wantsLineText() const = 0;
+  // Whether line() wants every line played, --lines or not (a report does).
+  virtual bool wantsEveryLine() const { return false; }
+  // A switch or variable operation changed `id` from `before` to `after` (a report draws them);
+  // only asked for where wantsChanges().
+  virtual bool wantsChanges() const { return false; }
+  virtual void changed(const Where& where, bool isSwitch, int32_t id, int32_t before, int32_t after) {
+    (void)where, (void)isSwitch, (void)id, (void)before, (void)after;
+  }
+  // Where a play tells what each interpreter does frame by frame (a report), or null.
+  virtual FrameObserver* frames() { return nullptr; }
   // Where the trace box predicted `predicted` for a variable and the engine stores `stored`.
   virtual void stored(const Where& where, int32_t variable, int32_t stored, int32_t predicted) = 0;
   // What stopped the run: the game would end here with an error, or a limit was reached.

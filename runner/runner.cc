@@ -136,7 +136,8 @@ void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& li
   const size_t count = end ? 0 : list.parameterCount(line);
   record.parameterCount = static_cast<int32_t>(count);
   record.parameterValues = end ? nullptr : list.parameters(line);
-  if (gameOptions_.lines && linesShown_ && output_) {
+  if (output_ && output_->wantsChanges() && !end) noteTargets(list, line);
+  if ((gameOptions_.lines || (output_ && output_->wantsEveryLine())) && linesShown_ && output_) {
     const std::string* text = nullptr;
     if (output_->wantsLineText()) {
       names_->setMap(session_->loadedMap());
@@ -151,13 +152,45 @@ void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& li
 }
 
 void Runner::linesHeldBack(const LinePosition& at, int64_t count) {
-  if (!gameOptions_.lines || output_ == nullptr || count == 0) return;
+  if ((!gameOptions_.lines && !output_->wantsEveryLine()) || output_ == nullptr || count == 0) return;
   GamePlace place = placeOf(at);
   place.line = 0;
   output_->linesHeldBack(place, scheduler_ ? scheduler_->frame() : -1, count);
 }
 
-void Runner::afterOperation(const LinePosition&, const gamefiles::CommandList&, size_t) { noteStored(); }
+void Runner::noteTargets(const gamefiles::CommandList& list, size_t line) {
+  targets_.clear();
+  const int32_t code = list.code(line);
+  if (code != catalogue::kSwitchOperation && code != catalogue::kVariableOperation) return;
+  const bool isSwitch = code == catalogue::kSwitchOperation;
+  auto value = [&](int32_t id) { return isSwitch ? int32_t{game_.switches.peek(id)} : game_.variables.peek(id); };
+  const int32_t first = list.parameter(line, 1), last = list.parameter(line, 2);
+  switch (list.parameter(line, 0)) {
+    case 0: targets_.emplace_back(first, value(first)); break;
+    case 1:  // a report draws a range's first thousand IDs: no game writes more at once
+      for (int64_t id = std::max(first, 1); id <= last && targets_.size() < 1000; ++id) {
+        targets_.emplace_back(static_cast<int32_t>(id), value(static_cast<int32_t>(id)));
+      }
+      break;
+    case 2: {
+      const int32_t id = game_.variables.peek(first);
+      targets_.emplace_back(id, value(id));
+      break;
+    }
+    default: break;
+  }
+  targetsAreSwitches_ = isSwitch;
+}
+
+void Runner::afterOperation(const LinePosition&, const gamefiles::CommandList&, size_t) {
+  noteStored();
+  if (output_ == nullptr || targets_.empty()) return;
+  for (const auto& [id, before] : targets_) {
+    const int32_t after = targetsAreSwitches_ ? int32_t{game_.switches.peek(id)} : game_.variables.peek(id);
+    if (after != before && id >= 1) output_->changed(where_, targetsAreSwitches_, id, before, after);
+  }
+  targets_.clear();
+}
 
 void Runner::comment(const LinePosition& at, std::string_view text, int32_t lines) {
   playComment(std::string(text), lines, at);
@@ -263,6 +296,7 @@ void Runner::play(int32_t frames) {
     scheduler_ = std::make_unique<FrameScheduler>(*session_, game_, *engine_, *this, gameOptions_.outcomes,
                                                   gameOptions_.scheduler);
     for (const PlayRequest& request : gameOptions_.requests) scheduler_->request(request);
+    if (output_) scheduler_->setObserver(output_->frames());
     if (output_) {
       for (const gamefiles::MapTreeEntry* entry : session_->missingMaps()) {
         const std::string path = session_->mapPath(entry->id);

@@ -102,6 +102,8 @@ class Runner final : public InterpreterHost {
 
  private:
   void playComment(const std::string& text, int32_t lines, const LinePosition& at);
+  // Before a switch or variable operation: the IDs it writes and their values, to tell what changed.
+  void noteTargets(const gamefiles::CommandList& list, size_t line);
   void eventCommand(const ScriptLineRecord& line, const LinePosition& at);
   void predict(int32_t code, const int32_t* parameters, size_t count);
   void noteStored();
@@ -135,7 +137,9 @@ class Runner final : public InterpreterHost {
   Where where_;                                    // what brought the current box
   std::map<std::tuple<int32_t, int32_t, int32_t>, GamePlace> places_;  // by map (0: common), event, page
   bool traceShown_ = false;
-  bool linesShown_ = true;  // false while a play holds back a spinning list's lines  // the current line brought a trace box
+  bool linesShown_ = true;
+  std::vector<std::pair<int32_t, int32_t>> targets_;  // (ID, value before) of the operation under way
+  bool targetsAreSwitches_ = false;  // false while a play holds back a spinning list's lines  // the current line brought a trace box
   std::optional<TracePrediction> prediction_;
   const AssertionRecord* pendingAssertion_ = nullptr;  // vesk-sim's view of the comment the plugin is given
   int errorBoxes_ = 0;

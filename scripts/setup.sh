@@ -32,6 +32,7 @@ else
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
   need git git  # the show tests drive git diff
+  need chromium chromium  # the reports' tests open them in a real browser
   need zip zip
   need unzip unzip
 fi

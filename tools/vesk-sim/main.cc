@@ -1,8 +1,10 @@
 // vesk-sim: plays an event script through the built plugin without the game, prints every
 // message box, and exits 1 when an assertion failed; lints and runs the author's game.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "host/host_table.h"
@@ -23,6 +25,9 @@
 #include "script/script_file.h"
 #include "script/script_text.h"
 #include "tools/vesk-sim/show_output.h"
+#include "report/lint_report.h"
+#include "report/play_report.h"
+#include "report/tee_output.h"
 
 #include "tools/vesk-sim/console.h"
 
@@ -68,6 +73,7 @@ const char kUsage[] =
     "  --pause       wait for Enter after each box, as the game waits for OK\n"
     "  --lines       report every executed line of the game's scripts\n"
     "  --line-text   with --lines and --json: each line record also holds its readable form\n"
+    "  --report FILE play, lint: also write an HTML report to FILE (one file: open it in a browser)\n"
     "  --textconv    show: lines without their numbers, so that a line inserted in a list\n"
     "                changes only that line of a git diff (for git's textconv)\n"
     "  --max-lines N stop a run of the game's scripts after N lines (default 1000000)\n"
@@ -105,6 +111,8 @@ struct Options {
   std::string command;                // "" plays a script; "lint"; "run"
   bool lines = false, lineText = false;
   bool textconv = false;  // show: lines without their numbers, for git's diffs
+  std::string report;     // play, lint: the HTML report's file
+  std::vector<std::string> shaping;  // play: the options that shaped it, for the report's header
   bool listChecks = false;
   vesk::sim::LintOptions lint;
   std::string baseline;
@@ -188,8 +196,11 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
         options.requests.back().at = static_cast<int64_t>(number("a frame", vesk::sim::kMaxPlayFrames));
       } else if (arg == "--max-lines") {
         options.limits.maxLines = static_cast<int64_t>(number("a number of lines", 1'000'000'000));
+      } else if (arg == "--report") {
+        options.report = value("a file to write the report to");
       } else if (arg == "--assume") {
         try {
+          options.shaping.push_back("--assume " + std::string(argv[i + 1] ? argv[i + 1] : ""));
           vesk::sim::applyOutcome(value("KEY=VALUE"), options.outcomes);
         } catch (const vesk::sim::Failure& failure) {
           throw "--assume: " + failure.message;
@@ -210,6 +221,9 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     } catch (const std::string& why) {
       return why;
     }
+  }
+  if (!options.report.empty() && options.command != "play" && options.command != "lint") {
+    return std::string("--report is for play and lint");
   }
   if (options.textconv && (options.command != "show" || options.json)) {
     return std::string("--textconv is for show's text (git's textconv), not for JSON or another command");
@@ -251,8 +265,23 @@ int listChecks() {
   return 0;
 }
 
+// Writes a report's page to `path`; false, said on standard error, when it cannot.
+bool writeReport(const std::string& path, const std::string& html) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!out || std::fwrite(html.data(), 1, html.size(), out.get()) != html.size()) {
+    std::fprintf(stderr, "vesk-sim: cannot write the report %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
 int lint(Options& options, const vesk::sim::Codepage& codepage, const vesk::codepage::Choice& choice) {
-  auto report = options.json ? vesk::sim::jsonLintReport(stdout, stderr) : vesk::sim::readableLintReport(stdout, stderr);
+  auto own = options.json ? vesk::sim::jsonLintReport(stdout, stderr) : vesk::sim::readableLintReport(stdout, stderr);
+  vesk::report::LintHtml html(options.operands[0], codepage);
+  vesk::report::TeeLintReport both(*own, html);
+  vesk::sim::LintReport* report = options.report.empty() ? own.get() : &both;
+  html.codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why, choice.evidenceFields());
+  own->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why, choice.evidenceFields());
   if (!options.baseline.empty()) {
     try {
       options.lint.baseline = vesk::sim::readBaseline(options.baseline);
@@ -261,9 +290,9 @@ int lint(Options& options, const vesk::sim::Codepage& codepage, const vesk::code
       return kUsageOrSetupError;
     }
   }
-  report->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why, choice.evidenceFields());
   try {
     const vesk::sim::LintResult result = vesk::sim::lintGame(options.operands[0], codepage, *report, options.lint);
+    if (!options.report.empty() && !writeReport(options.report, html.html())) return kUsageOrSetupError;
     if (result.errors > 0) return kUsageOrSetupError;
     return result.summary.errors + result.summary.warnings > 0 ? 1 : 0;
   } catch (const vesk::gamefiles::GameFileError& e) {
@@ -423,7 +452,12 @@ int run(int argc, char** argv) {
   std::unique_ptr<vesk::sim::Output> output =
       options.json ? vesk::sim::jsonOutput(stdout, options.lineText)
                    : vesk::sim::readableOutput(stdout, vesk::sim::stdoutIsTerminal(), file);
-  if (!gameDir.empty()) output->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why, choice.evidenceFields());
+  // With --report, what the play tells goes to the report as well, and every line it plays.
+  vesk::report::PlayReport playReport;
+  vesk::report::TeeOutput both(*output, playReport, options.lines);
+  vesk::sim::Output* shown = options.report.empty() ? output.get() : &both;
+  if (!options.report.empty()) playReport.readNames(gameDir, *codepage);
+  if (!gameDir.empty()) shown->codepage(choice.number, vesk::codepage::sourceName(choice.source), choice.why, choice.evidenceFields());
 
   // The check pass: the whole script, with the game alone, before any of it runs.
   std::vector<vesk::sim::Warning> warnings;
@@ -473,11 +507,25 @@ int run(int argc, char** argv) {
     vesk::sim::waitForEnter();
   };
   const vesk::sim::Plugin& plugin = std::get<vesk::sim::Plugin>(loaded);
-  vesk::sim::Runner play(&plugin, game, output.get(), *codepage, options.seed,
+  vesk::sim::Runner play(&plugin, game, shown, *codepage, options.seed,
                          options.pause ? std::function<void()>(waitForEnter) : std::function<void()>(), gameOptions);
   runner = &play;
   const vesk::sim::RunResult result = play.run(text);
   std::fflush(stdout);
+  if (!options.report.empty()) {
+    vesk::report::PlayHeader header;
+    header.game = options.operands[0];
+    header.start = options.save.empty() ? "a new game" : "the save " + options.save;
+    header.options = options.shaping;
+    header.options.push_back("--frames " + std::to_string(options.frames));
+    header.options.push_back("--stall-frames " + std::to_string(options.scheduler.stallFrames));
+    if (options.seed != 0) header.options.push_back("--seed " + std::to_string(options.seed));
+    for (const vesk::PlayRequest& r : options.requests) {
+      header.options.push_back(std::string(r.touch ? "--touch " : "--action ") + std::to_string(r.event) +
+                               (r.at >= 0 ? " --at " + std::to_string(r.at) : std::string()));
+    }
+    if (!writeReport(options.report, playReport.html(header))) return kUsageOrSetupError;
+  }
   for (const auto& f : result.failed) {
     const std::string where = f.place ? vesk::sim::describe(*f.place) : file + ":" + std::to_string(f.line);
     std::fprintf(stderr, "%s: assertion failed: %s\n", where.c_str(), vesk::sim::shown(f.message, true).c_str());
