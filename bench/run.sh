@@ -72,3 +72,6 @@ bench/game_play.sh "$sim" build/native/bench/make_game
 bench/game_play.sh "$sim" build/native/bench/make_game 216000 5 held
 bench/game_play.sh "$sim" build/native/bench/make_game 216000 5 busy
 bench/game_play.sh "$sim" build/native/bench/make_game 3600 5 menu
+echo
+echo "The HTML report of a play, opened in headless Chromium:"
+bench/game_report.sh "$sim" build/native/bench/make_game

@@ -304,7 +304,7 @@ const VeskReport = (() => {
                      el('div', { class: 'name' }, name), el('div', {}, chart, changes));
       box.append(row);
       new uPlot({ width: Math.max(400, box.clientWidth - 300), height: 90, legend: { show: false },
-                  scales: { x: { time: false } }, axes: [{ size: 24 }, { size: 50 }],
+                  scales: { x: { time: false } }, axes: [{ size: 24 }, { size: 50, space: 14 }],
                   series: [{}, { stroke: '#2f80ed', width: 1.5, paths: uPlot.paths.stepped({ align: 1 }) }] },
                 [xs, ys], chart);
     }

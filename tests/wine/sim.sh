@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # vesk-sim.exe, the 64-bit Windows build of the same sources, under wine64 beside the Linux build:
 # the tour (readable and JSON, and JSON against the golden file), every vsk block of the README,
-# and a lint, a run and a show of a generated game in a folder with a non-ASCII name must give the same
-# bytes on standard output and standard error, and the same exit status.
+# a lint, a run and a show of a generated game in a folder with a non-ASCII name, and a play with
+# its HTML report must give the same bytes on standard output and standard error (and the same
+# report), and the same exit status.
 # Usage: tests/wine/sim.sh LINUX_VESK_SIM MAKE_GAME   (after the win64 preset is built)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -63,6 +64,20 @@ same "run of its common event 1" run --json --lines "$game" common 1
 same "run of a map event" run "$game" map 3 event 2
 same "show of the game" show "$game"
 same "show of a map, JSON" show --json "$game" map 3
+
+# A play's HTML report: the same page, byte for byte, from both builds.
+reported="$work/report game"
+mkdir -p "$reported"
+"$make_game" "$reported" report > /dev/null
+same "play of the reports' game, JSON" play --json "$reported"
+"$linux_sim" play --report "$work/linux.html" "$reported" > /dev/null 2>&1 < /dev/null
+"$WINE" "$exe" play --report "$work/wine.html" "$reported" > /dev/null 2>&1 < /dev/null
+if [ -s "$work/linux.html" ] && cmp -s "$work/linux.html" "$work/wine.html"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAILED  play --report: the two builds' pages differ" >&2
+fi
 
 echo "vesk-sim.exe under wine64 against the Linux build:"
 echo "$passed passed, $failed failed"
