@@ -27,7 +27,10 @@ pack() {
   mkdir -p "$stage/$name/examples"
   cp "$@" "$stage/$name/"
   cp docs/authors-guide.md "$stage/$name/README.md"
+  cp docs/report-play.png "$stage/$name/"  # the guide shows it
   cp LICENSE "$stage/$name/LICENSE"
+  # vesk-sim's reports embed the charting library: its license goes with it.
+  cp third_party/uplot/LICENSE "$stage/$name/LICENSE-uPlot"
   cp examples/tour.vsk examples/ci-check.vsk examples/ci-check.sh "$stage/$name/examples/"
   find "$stage/$name" -exec touch -d @0 {} +
   chmod -R u=rwX,go=rX "$stage/$name"
