@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -159,22 +160,31 @@ std::string commandOutput(const std::string& command) {
   return text.str();
 }
 
-// git diff of two versions of a game, with show as the textconv the authors' guide sets up.
-TEST(VeskSimShow, GitDiffThroughShowNamesTheChangedEventAndLineAndNothingElse) {
-  if (std::system("git --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+// git diff, through show as the textconv (with `options`), of the town game committed and then
+// changed by `change`.
+std::string diffOfTown(const std::string& options, const std::function<void(testgame::Game&)>& change) {
   const std::string repo = tempDir();
   testgame::Game game = townGame();
   testgame::writeGame(repo, game);
   const std::string git = "cd " + repo + " && git -c user.name=t -c user.email=t@t -c init.defaultBranch=main ";
   testgame::writeFile(repo + "/.gitattributes", "*.lmu diff=vesk\n*.ldb diff=vesk\n*.lmt diff=vesk\n");
   commandOutput(git + "init -q && " + git + "add -A && " + git + "commit -qm v1");
-
-  game.maps[0].events[0].pages[0].lines[1] = Line{12330, 1, "", {0, 13}};  // calls another common event now
+  change(game);
   testgame::writeGame(repo, game);
   // VESK_SIM_PATH may carry an emulator in front: git runs the textconv through the shell.
   const std::string diff = commandOutput(
-      git + "-c diff.vesk.textconv='LC_ALL=C " + std::string(VESK_SIM_PATH) + " show --game .' " +
-      "-c 'diff.vesk.xfuncname=^((map|common event) .*)$' diff --no-color -U0");
+      git + "-c diff.vesk.textconv='LC_ALL=C " + std::string(VESK_SIM_PATH) + " show " + options + "--game .' " +
+      "-c 'diff.vesk.xfuncname=^((map|common event|troop) .*)$' diff --no-color -U0");
+  EXPECT_EQ(std::system(("rm -rf " + repo).c_str()), 0);
+  return diff;
+}
+
+// git diff of two versions of a game, with show as the textconv the authors' guide sets up.
+TEST(VeskSimShow, GitDiffThroughShowNamesTheChangedEventAndLineAndNothingElse) {
+  if (std::system("git --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const std::string diff = diffOfTown("", [](testgame::Game& game) {
+    game.maps[0].events[0].pages[0].lines[1] = Line{12330, 1, "", {0, 13}};  // calls another common event now
+  });
   EXPECT_TRUE(has(diff, "diff --git a/Map0001.lmu b/Map0001.lmu\n")) << diff;
   EXPECT_TRUE(has(diff, " @@ map 1 'Town', event 5 'Door' at (12,7), page 1: action key\n")) << diff;
   EXPECT_TRUE(has(diff, "\n-    2    Call common event 12 'Intro'\n+    2    Call common event 13\n")) << diff;
@@ -182,30 +192,19 @@ TEST(VeskSimShow, GitDiffThroughShowNamesTheChangedEventAndLineAndNothingElse) {
   EXPECT_EQ(countOf(diff, "\n+"), 2) << diff;
   EXPECT_FALSE(has(diff, "Binary files")) << diff;
   EXPECT_FALSE(has(diff, "database.ldb")) << diff;  // unchanged files draw nothing
-  EXPECT_EQ(std::system(("rm -rf " + repo).c_str()), 0);
 }
 
 // The textconv form leaves line numbers out: a line inserted in a list is the only line of its
 // diff, under the hunk name of its event and page.
 TEST(VeskSimShow, TheTextconvFormKeepsADiffOfAnInsertedLineToThatLine) {
   if (std::system("git --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
-  const std::string repo = tempDir();
-  testgame::Game game = townGame();
-  testgame::writeGame(repo, game);
-  const std::string git = "cd " + repo + " && git -c user.name=t -c user.email=t@t -c init.defaultBranch=main ";
-  testgame::writeFile(repo + "/.gitattributes", "*.lmu diff=vesk\n*.ldb diff=vesk\n*.lmt diff=vesk\n");
-  commandOutput(git + "init -q && " + git + "add -A && " + git + "commit -qm v1");
-
-  auto& lines = game.maps[0].events[0].pages[0].lines;
-  lines.insert(lines.begin(), Line{10110, 0, "Locked.", {}});  // every later line moves down one
-  testgame::writeGame(repo, game);
-  const std::string diff = commandOutput(
-      git + "-c diff.vesk.textconv='LC_ALL=C " + std::string(VESK_SIM_PATH) + " show --textconv --game .' " +
-      "-c 'diff.vesk.xfuncname=^((map|common event|troop) .*)$' diff --no-color -U0");
+  const std::string diff = diffOfTown("--textconv ", [](testgame::Game& game) {
+    auto& lines = game.maps[0].events[0].pages[0].lines;
+    lines.insert(lines.begin(), Line{10110, 0, "Locked.", {}});  // every later line moves down one
+  });
   EXPECT_TRUE(has(diff, " @@ map 1 'Town', event 5 'Door' at (12,7), page 1: action key\n+  Message: Locked.\n")) << diff;
   EXPECT_EQ(countOf(diff, "\n-"), 1) << diff;  // the "--- a/" line alone
   EXPECT_EQ(countOf(diff, "\n+"), 2) << diff;  // "+++ b/" and the inserted line
-  EXPECT_EQ(std::system(("rm -rf " + repo).c_str()), 0);
 }
 
 // A troop's battle pages are listed with the rest of the game, alone, and in JSON with their place.
