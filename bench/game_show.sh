@@ -2,15 +2,17 @@
 # vesk-sim show of a generated large game, and lint of it, each beside the floor: the same files
 # read to their end by a minimal program of ours in one process (bench/read_files.cc), as ratios of
 # medians over interleaved runs; and their peak memory beside the largest file.
-# Usage: bench/game_show.sh VESK_SIM MAKE_GAME READ_FILES [RUNS]
+# Usage: bench/game_show.sh VESK_SIM MAKE_GAME READ_FILES [RUNS [SHAPE]]
+# SHAPE is passed to make_game: "real" writes the game shaped like the largest real ones.
 set -euo pipefail
 sim=$1
 make_game=$2
 read_files=$3
 runs=${4:-11}
+shape=${5:-}
 game=$(mktemp -d)
 trap 'rm -rf "$game" "$game".*' EXIT
-"$make_game" "$game" | sed 's/^/  generated: /'
+"$make_game" "$game" ${shape:+"$shape"} | sed 's/^/  generated: /'
 "$read_files" "$game" > /dev/null  # every side reads from the page cache
 
 now() { date +%s%N; }

@@ -60,6 +60,8 @@ rm -f "$csv" "$csv.ns"
 echo
 echo "vesk-sim show and lint of a generated game (bench/make_game), beside reading its files (bench/read_files):"
 bench/game_show.sh "$sim" build/native/bench/make_game build/native/bench/read_files
+echo "the same, of the game shaped like the largest real ones:"
+bench/game_show.sh "$sim" build/native/bench/make_game build/native/bench/read_files 11 real
 echo
 echo "vesk-sim lint of a game shaped like the largest real ones, beside reading its files:"
 bench/game_lint.sh "$sim" build/native/bench/make_game build/native/bench/read_files

@@ -3,6 +3,7 @@
 // whether the text it spelled out, so that whatever it did not is shown as stored.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,10 +17,11 @@ namespace vesk::readable::detail {
 
 using gamefiles::CommandList;
 
+// A listing writes millions of numbers: to_chars, not a formatted print.
 inline void appendNumber(std::string& out, int64_t value) {
   char digits[24];
-  const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-  out.append(digits, static_cast<size_t>(n));
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<size_t>(end.ptr - digits));
 }
 
 // An ID as the editor shows it in a list of names: four digits at least.

@@ -5,18 +5,19 @@ namespace vesk::readable {
 
 namespace {
 
+// Runs of printable bytes go in whole: a listing escapes every text it prints.
 void appendEscaped(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7f) {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += c;
-    }
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b != 0x7f) continue;
+    out.append(text.data() + start, i - start);
+    const char escape[4] = {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+    out.append(escape, sizeof escape);
+    start = i + 1;
   }
+  out.append(text.data() + start, text.size() - start);
 }
 
 bool ascii(std::string_view text) {
@@ -51,10 +52,21 @@ std::string FileNames::text(std::string_view gameBytes) {
 
 template <typename Find>
 std::string_view FileNames::cached(Cache& cache, int32_t id, Find find) {
-  auto known = cache.find(id);
-  if (known != cache.end()) return known->second;
+  if (id >= 0 && id < Cache::kDense) {
+    const auto at = static_cast<size_t>(id);
+    if (at < cache.known.size() && cache.known[at] != 0) return cache.dense[at];
+    if (at >= cache.known.size()) {
+      cache.known.resize(at + 1);
+      cache.dense.resize(at + 1);
+    }
+    cache.known[at] = 1;
+    if (const std::string* bytes = find()) cache.dense[at] = text(*bytes);
+    return cache.dense[at];
+  }
+  auto known = cache.sparse.find(id);
+  if (known != cache.sparse.end()) return known->second;
   const std::string* bytes = find();
-  std::string& name = cache[id];
+  std::string& name = cache.sparse[id];
   if (bytes != nullptr) name = text(*bytes);
   return name;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "gamefiles/database.h"
 #include "gamefiles/map_tree.h"
@@ -46,7 +47,19 @@ class FileNames final : public GameNames {
   std::string text(std::string_view gameBytes);
 
  private:
-  using Cache = std::unordered_map<int32_t, std::string>;
+  // Names turned into UTF-8 once: small IDs (switches and variables run to thousands) in a
+  // vector, looked up at once; others in a map.
+  struct Cache {
+    static constexpr int32_t kDense = 1 << 16;
+    std::vector<std::string> dense;
+    std::vector<uint8_t> known;
+    std::unordered_map<int32_t, std::string> sparse;
+    void clear() {
+      dense.clear();
+      known.clear();
+      sparse.clear();
+    }
+  };
   template <typename Find>
   std::string_view cached(Cache& cache, int32_t id, Find find);
   std::string_view fromNames(Cache& cache, const std::map<int32_t, std::string>* names, int32_t id);

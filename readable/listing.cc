@@ -144,6 +144,7 @@ void listTroops(const gamefiles::Database& db, std::optional<int32_t> troop, std
 void listMap(int32_t mapId, const gamefiles::MapUnit& map, std::optional<int32_t> event, std::optional<int32_t> page,
              bool laterEdition, FileNames& names, ListingSink& sink) {
   names.setMap(&map);
+  gamefiles::CommandList lines;  // one list's storage for every page: a game has thousands
   for (const gamefiles::MapEvent& e : map.events) {
     if (event && e.id != *event) continue;
     for (const gamefiles::EventPage& p : e.pages) {
@@ -153,7 +154,8 @@ void listMap(int32_t mapId, const gamefiles::MapUnit& map, std::optional<int32_t
       place.event = e.id;
       place.page = p.id;
       sink.list(place, pageHeader(mapId, e, p, laterEdition, names));
-      listLines(place, map.commands(p), names, sink);
+      map.commandsInto(p, lines);
+      listLines(place, lines, names, sink);
     }
   }
 }

@@ -2,7 +2,9 @@
 #include "tools/vesk-sim/show_output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "runner/output.h"
 #include "script/script_text.h"
@@ -16,8 +18,8 @@ constexpr int32_t kWidestIndent = 40;  // a hostile indent must not write megaby
 
 void appendInt(std::string& out, int64_t value) {
   char digits[24];
-  const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-  out.append(digits, static_cast<size_t>(n));
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<size_t>(end.ptr - digits));
 }
 
 void appendPadded(std::string& out, int32_t id) {
@@ -64,15 +66,25 @@ class TextShow final : public Buffered {
     written();
   }
   void line(const readable::ListPlace&, const gamefiles::CommandList& list, size_t line, std::string_view text) override {
+    // The line's head, "%5zu  " and two spaces a level, is put together on the stack and
+    // appended once: a listing has a million lines.
+    char head[32 + 2 * kWidestIndent];
+    size_t n = 0;
     if (numbered_) {
-      char number[16];
-      const int n = std::snprintf(number, sizeof number, "%5zu  ", line + 1);
-      buffer_.append(number, static_cast<size_t>(n));
-    } else {
-      buffer_ += "  ";  // for a diff: a line's number would change with every line inserted above it
+      char digits[24];
+      const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line + 1);
+      const auto width = static_cast<size_t>(end.ptr - digits);
+      for (; n + width < 5; ++n) head[n] = ' ';
+      std::memcpy(head + n, digits, width);
+      n += width;
     }
+    head[n++] = ' ';  // without numbers, for a diff: a number changes with every line inserted above
+    head[n++] = ' ';
     const int32_t indent = list.indent(line);
-    buffer_.append(static_cast<size_t>(std::clamp(indent, 0, kWidestIndent)) * 2, ' ');
+    const auto levels = static_cast<size_t>(std::clamp(indent, 0, kWidestIndent));
+    std::memset(head + n, ' ', levels * 2);
+    n += levels * 2;
+    buffer_.append(head, n);
     if (indent < 0 || indent > kWidestIndent) {
       buffer_ += "(indent ";
       appendInt(buffer_, indent);
