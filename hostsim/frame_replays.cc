@@ -181,7 +181,7 @@ FrameScheduler::Tried FrameScheduler::tryAnswers() {
       if (taken.index == kPending) {
         replay.keyPress_ = KeyPress{taken.list.get(), taken.line, alternative.value};
       } else {
-        replay.answers_.setOverride(taken.index, alternative.value);
+        replay.answers_.setOverride(taken.index, alternative.value, alternative.name);
       }
       const int64_t end = taken.frame + options_.stallFrames;
       bool out = false;

@@ -69,6 +69,7 @@ void GameSession::loadSave(const std::string& path) {
   game_.party = PartyState{};
   game_.party.money = save_->money;
   game_.party.membersKnown = save_->partyKnown;
+  game_.party.namesKnown = false;
   game_.party.members = save_->party;
   for (const gamefiles::HeldItem& item : save_->items) game_.party.items[item.id] += item.count;
   placeParty(save_->x, save_->y);

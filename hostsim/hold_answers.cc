@@ -3,6 +3,7 @@
 #include "hostsim/hold_answers.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vesk {
 
@@ -66,6 +67,13 @@ int32_t AnswerLog::answer(AnswerKind kind, const LinePosition& at,
   return value;
 }
 
+std::optional<std::string> AnswerLog::name(const LinePosition& at, const std::shared_ptr<const gamefiles::CommandList>& list,
+                                           size_t line) {
+  const uint64_t index = taken_;
+  if (answer(AnswerKind::kName, at, list, line, 0) == 0 || !override_ || override_->first != index) return std::nullopt;
+  return overrideName_;
+}
+
 void ComparedValues::add(int32_t variable, int32_t value, int32_t comparison) {
   auto put = [&](int64_t v) {
     if (v < INT32_MIN || v > INT32_MAX) return;
@@ -85,11 +93,22 @@ std::vector<int32_t> ComparedValues::of(int32_t variable) const {
   return values;
 }
 
+std::vector<std::string> ComparedValues::namesOf(int32_t hero) const {
+  std::vector<std::string> names;
+  auto at = std::lower_bound(names_.begin(), names_.end(), std::make_pair(hero, std::string()));
+  for (; at != names_.end() && at->first == hero; ++at) names.push_back(at->second);
+  return names;
+}
+
 void ComparedValues::addBranches(const gamefiles::CommandList& list) {
   for (size_t i = 0; i < list.size(); ++i) {
-    // A variable against a constant: kind 1, p2 0.
-    if (list.code(i) == kBranch && list.parameter(i, 0) == 1 && list.parameter(i, 2) == 0) {
+    if (list.code(i) != kBranch) continue;
+    if (list.parameter(i, 0) == 1 && list.parameter(i, 2) == 0) {  // a variable against a constant: kind 1, p2 0
       add(list.parameter(i, 1), list.parameter(i, 3), list.parameter(i, 4));
+    } else if (list.parameter(i, 0) == 5 && list.parameter(i, 2) == 1) {  // a hero's name: kind 5, p2 1
+      auto entry = std::make_pair(list.parameter(i, 1), std::string(list.text(i)));
+      auto at = std::lower_bound(names_.begin(), names_.end(), entry);
+      if (at == names_.end() || *at != entry) names_.insert(at, std::move(entry));
     }
   }
 }
@@ -118,6 +137,13 @@ std::vector<Alternative> alternativesOf(const TakenAnswer& taken, const Compared
         }
       }
       break;
+    case AnswerKind::kName: {
+      int32_t value = 0;
+      for (std::string& name : compared.namesOf(list.parameter(taken.line, 0))) {
+        out.push_back(Alternative{++value, "the name '" + name + "'", name});
+      }
+      break;
+    }
     case AnswerKind::kNumber: {
       // No sign to type, and no more digits than the line offers.
       int64_t limit = 1;

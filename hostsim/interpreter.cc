@@ -147,6 +147,7 @@ bool Interpreter::branchHolds(Frame& frame, size_t line) {
       break;
     case 5:
       if (p(2) == 0 && game_.party.membersKnown) return game_.party.inParty(p(1));
+      if (p(2) == 1 && game_.party.nameKnown(p(1))) return game_.heroNameOf(p(1)) == list.text(line);
       break;
     default: break;
   }
@@ -454,6 +455,15 @@ void Interpreter::keyInput(Frame& frame, size_t line) {
                           " in variable " + std::to_string(variable) + " (key=N)");
 }
 
+void Interpreter::enterName(Frame& frame, size_t line) {
+  if (answers_ == nullptr) return;  // the scene closes with the name as it stands
+  if (std::optional<std::string> name = answers_->name(frame.at(line), frame.list, line)) {
+    const int32_t hero = frame.list->parameter(line, 0);
+    game_.heroes[hero] = std::move(*name);
+    game_.party.named.insert(hero);
+  }
+}
+
 int32_t Interpreter::answer(AnswerKind kind, const Frame& frame, size_t line, int32_t given) {
   return answers_ != nullptr ? answers_->answer(kind, frame.at(line), frame.list, line, given) : given;
 }
@@ -583,6 +593,14 @@ LineEffect Interpreter::step() {
         break;
       case kInputNumber: inputNumber(frame, line); break;
       case kKeyInput: keyInput(frame, line); break;
+      case kEnterHeroName: enterName(frame, line); break;
+      case kChangeHeroName:
+        // Three parameters may take the name from elsewhere (a patch's layout): not modelled.
+        if (list.parameterCount(line) < 3 || p(1) == 0) {
+          game_.heroes[p(0)] = std::string(list.text(line));
+          game_.party.named.insert(p(0));
+        }
+        break;
       case kMemorizeLocation:
         game_.variables.write(p(0), session_.currentMapId());
         game_.variables.write(p(1), session_.partyX());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -94,8 +95,9 @@ struct LineEffect {
 };
 
 // The lines that wait for the player's answer: a choice (the option's index from 0, 4 the
-// cancel branch), a number input (the number), a key input (the key's code, 0 none).
-enum class AnswerKind { kChoice, kNumber, kKey };
+// cancel branch), a number input (the number), a key input (the key's code, 0 none), the name
+// scene (0 keeps the hero's name; another is a name the source holds, see AnswerSource::name).
+enum class AnswerKind { kChoice, kNumber, kKey, kName };
 
 // Where a play takes the player's answers from. The interpreter asks it at every such line; what
 // it gives is taken, whatever the settings say.
@@ -105,6 +107,9 @@ class AnswerSource {
   // Line `line` of `list`, at `at`, takes an answer; `given` is the one the settings give.
   virtual int32_t answer(AnswerKind kind, const LinePosition& at, const std::shared_ptr<const gamefiles::CommandList>& list,
                          size_t line, int32_t given) = 0;
+  // The name the scene at `line` enters, in the game's code page; nullopt keeps the hero's own.
+  virtual std::optional<std::string> name(const LinePosition& at, const std::shared_ptr<const gamefiles::CommandList>& list,
+                                          size_t line) = 0;
 };
 
 // The options of the Show Choices line `line`, from its option lines (p0 0 to 3, in order; 4
@@ -195,6 +200,7 @@ class Interpreter {
   void choose(Frame& frame, size_t line);
   void inputNumber(Frame& frame, size_t line);
   void keyInput(Frame& frame, size_t line);
+  void enterName(Frame& frame, size_t line);
   int32_t answer(AnswerKind kind, const Frame& frame, size_t line, int32_t given);
   void assume(const Frame& frame, size_t line, const std::string& what);
   template <typename Decode>

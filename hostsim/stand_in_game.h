@@ -6,6 +6,7 @@
 #include <string>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -88,6 +89,11 @@ struct PartyState {
   // Where the current map's events stand: their map file's places, the save's, and where lines
   // moved them.
   std::map<int32_t, std::pair<int32_t, int32_t>> events;
+  // Heroes' names: a new game's are the database's; a save holds its own, which vesk-sim does not
+  // read, so there only the names lines gave in this play are known.
+  bool namesKnown = true;
+  std::set<int32_t> named;
+  bool nameKnown(int32_t hero) const { return namesKnown || named.count(hero) != 0; }
   uint64_t writes = 0;  // changes to the items or members, which page conditions read
 
   int32_t held(int32_t item) const {

@@ -408,6 +408,40 @@ TEST_F(Play, AKeyDrivenMenuHeldByAnAutorunIsNoStallWhenAParallelListWaitsForTheK
   EXPECT_TRUE(has(run.out, "ends when the cancel key (6) is pressed at common event 1 'Keys', line 1")) << run.out;
 }
 
+TEST_F(Play, ANameThePlayerMustEnterIsTriedWithTheNamesTheGameComparesAndAChangedNameIsRead) {
+  // A password at the gate: the name scene for hero 1, then a branch on the name; a wrong one
+  // says so and the autorun starts again.
+  game_.heroes = {"Hero"};
+  auto gate = [](std::vector<Line> before) {
+    before.push_back(Line{12010, 0, "Bea", {5, 1, 1}});  // hero 1's name is "Bea": a near miss
+    before.push_back(message("Not her.", 1));
+    before.push_back(end(1));
+    before.push_back(Line{22011, 0, "", {}});
+    before.push_back(Line{12010, 0, "Alex", {5, 1, 1}});
+    before.push_back(setSwitch(5, true));
+    before.back().indent = 1;
+    before.push_back(end(1));
+    before.push_back(Line{22010, 0, "", {}});  // else
+    before.push_back(message("Wrong.", 1));
+    before.push_back(end(1));
+    before.push_back(Line{22011, 0, "", {}});
+    return before;
+  };
+  game_.maps = {{1, "Gate", {{1, "Door", 0, 0, {page(gate({Line{10740, 0, "", {1, 0, 0}}}), 3), page({}, 0, 5)}}}}};
+  SimRun run = play("--frames 1500 --stall-frames 300");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(has(run.out, R"("type":"finding")")) << run.out;
+  EXPECT_TRUE(has(run.out, "ends when the name 'Alex' is entered at map 1 'Gate', event 1 'Door'")) << run.out;
+
+  // The name given by a line is the one the branch reads: no scene, nothing assumed, no hold.
+  game_.maps = {{1, "Gate", {{1, "Door", 0, 0, {page(gate({Line{10610, 0, "Alex", {1}}}), 3), page({}, 0, 5)}}}}};
+  run = play("--frames 600");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(has(run.out, R"("type":"note")")) << run.out;
+  EXPECT_FALSE(has(run.out, "which vesk-sim does not model")) << run.out;
+  EXPECT_TRUE(has(run.out, R"("switches":{"5":true})")) << run.out;
+}
+
 TEST_F(Play, AFindingAfterATransferNamesTheListsOwnMapAndAMissingMapIsOnlyAnErrorWhenEntered) {
   // The intro moves the party to map 2, whose event 1 is another event, and then never ends.
   game_.maps = {{1, "Village", {{1, "Intro", 0, 0, {page({Line{10810, 0, "", {2, 0, 0, 0}}, Line{12210, 0, "", {}}, wait(1),
