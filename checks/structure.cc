@@ -3,6 +3,7 @@
 // opener's next part at the opener's depth; hand edits and third-party tools break this.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "checks/families.h"
@@ -57,16 +58,23 @@ bool isPart(const BlockKind& block, int32_t code) {
 }
 
 // Whether a code opens or continues any block (the catalogue's roles): most lines do neither, and
-// are told so at once.
+// are told so at once, by a table of every code the engine knows, built once.
 bool blockCode(int32_t code) {
-  const catalogue::Command* command = catalogue::find(code);
-  if (command == nullptr) return false;
-  switch (command->role) {
-    case catalogue::Role::kOpens: case catalogue::Role::kOpensWithParts: case catalogue::Role::kOption:
-    case catalogue::Role::kElse: case catalogue::Role::kCloses:
-      return true;
-    default: return false;
-  }
+  constexpr int32_t kCodes = 1 << 15;
+  static const std::vector<bool> kBlockCodes = [] {
+    std::vector<bool> table(kCodes);
+    for (const catalogue::Command* command : catalogue::kCommands) {
+      switch (command->role) {
+        case catalogue::Role::kOpens: case catalogue::Role::kOpensWithParts: case catalogue::Role::kOption:
+        case catalogue::Role::kElse: case catalogue::Role::kCloses:
+          if (command->code >= 0 && command->code < kCodes) table[static_cast<size_t>(command->code)] = true;
+          break;
+        default: break;
+      }
+    }
+    return table;
+  }();
+  return code >= 0 && code < kCodes && kBlockCodes[static_cast<size_t>(code)];
 }
 
 // The block a continuation line belongs to, or null for any other line.

@@ -28,14 +28,9 @@ uint32_t ByteReader::longVarint() {
   }
 }
 
-std::string_view ByteReader::bytes(size_t count) {
-  if (count > end_ - at_) {
-    fail("a text of " + std::to_string(count) + " bytes runs past the end of its data (" +
-         std::to_string(end_ - at_) + " remain)");
-  }
-  std::string_view out = file_.substr(at_, count);
-  at_ += count;
-  return out;
+void ByteReader::textPastEnd(size_t count) const {
+  fail("a text of " + std::to_string(count) + " bytes runs past the end of its data (" + std::to_string(end_ - at_) +
+       " remain)");
 }
 
 ByteReader ByteReader::take(size_t length) {

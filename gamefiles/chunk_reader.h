@@ -3,6 +3,7 @@
 // its end, loops for ever or makes an allocation larger than the file itself.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -44,7 +45,9 @@ struct Span {
 // fault instead of passing `end`.
 class ByteReader {
  public:
-  ByteReader(std::string_view file, size_t begin, size_t end) : file_(file), at_(begin), end_(end) {}
+  // A range past the file's end is cut at it: no read leaves the file.
+  ByteReader(std::string_view file, size_t begin, size_t end)
+      : file_(file), at_(std::min(begin, file.size())), end_(std::max(at_, std::min(end, file.size()))) {}
   explicit ByteReader(std::string_view file) : ByteReader(file, 0, file.size()) {}
 
   bool atEnd() const { return at_ >= end_; }
@@ -54,12 +57,29 @@ class ByteReader {
   uint8_t byte();
   // Big-endian base-128, at most 5 bytes, the first of 5 holding no more than the top 4 bits.
   uint32_t varint() {
-    // Most numbers in a game file are one byte: that case stays inline.
-    if (at_ < end_ && static_cast<uint8_t>(file_[at_]) < 0x80) return static_cast<uint8_t>(file_[at_++]);
+    // Most numbers in a game file are one byte, and IDs of switches and variables two: those
+    // cases stay inline.
+    if (at_ < end_) {
+      const auto first = static_cast<uint8_t>(file_[at_]);
+      if (first < 0x80) {
+        ++at_;
+        return first;
+      }
+      if (end_ - at_ >= 2 && static_cast<uint8_t>(file_[at_ + 1]) < 0x80) {
+        const auto second = static_cast<uint8_t>(file_[at_ + 1]);
+        at_ += 2;
+        return (uint32_t{first} & 0x7Fu) << 7 | second;
+      }
+    }
     return longVarint();
   }
   int32_t signedVarint() { return static_cast<int32_t>(varint()); }
-  std::string_view bytes(size_t count);
+  std::string_view bytes(size_t count) {
+    if (count > end_ - at_) textPastEnd(count);
+    const std::string_view out(file_.data() + at_, count);
+    at_ += count;
+    return out;
+  }
   // A varint length, then that many bytes.
   std::string_view string() { return bytes(varint()); }
   // The next `length` bytes as a reader of their own; this one moves past them.
@@ -71,6 +91,7 @@ class ByteReader {
 
  private:
   uint32_t longVarint();
+  [[noreturn]] void textPastEnd(size_t count) const;
 
   std::string_view file_;
   size_t at_, end_;

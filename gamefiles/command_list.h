@@ -38,10 +38,11 @@ class CommandList {
     uint32_t textAt, textLength, parameterAt, parameterCount;
   };
   std::vector<Line> lines_;
-  std::string texts_;
+  std::string texts_;  // the texts one after another, or the decoded list's bytes, among which they stand
   std::vector<int32_t> parameters_;
   friend CommandList decodeCommandList(std::string_view, Span);
   friend void decodeCommandListInto(CommandList&, std::string_view, Span);
+  friend void decodeLines(CommandList&, std::string_view, Span);
 };
 
 // Decodes the command list stored at `span` of `file`. A final code-0 line is the terminator and
