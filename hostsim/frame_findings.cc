@@ -174,7 +174,8 @@ void FrameScheduler::noteHold() {
     return;
   }
   // Only an autorun that has ended and started again stalls the game: one that runs once, however
-  // long, is a cutscene.
+  // long, is a cutscene, and so is one whose every run takes a new way (its phases); the count
+  // starts again when a run does.
   if (!heldByAutorun_ || holderRestarts_ == 0) return;
   if (stallStreak_++ == 0) {
     writtenSwitches_.clear();
@@ -203,7 +204,8 @@ void FrameScheduler::noteHold() {
     for (size_t i = 0; i < written.size(); ++i) wrote += (i ? ", " : " ") + written[i];
     wrote += ", but the page stayed active";
   }
-  std::string message = "autoruns that end and start again have held the foreground for " +
+  std::string message = "autoruns that end and start again, without taking a new way through their lines, have held the "
+                        "foreground for " +
                         std::to_string(stallStreak_) + " frames and the player cannot act: " + listName(heldBy_) +
                         " has started again " + std::to_string(holderRestarts_) +
                         (holderRestarts_ == 1 ? " time" : " times") + " and stays active because " + conditions + wrote +

@@ -71,6 +71,8 @@ FrameScheduler::FrameScheduler(const FrameScheduler& from, World& world)
   lastBusy_ = from.lastBusy_;
   holdStarts_ = from.holdStarts_;
   holderRestarts_ = from.holderRestarts_;
+  way_ = from.way_;
+  waysTaken_ = from.waysTaken_;
   spinsReported_ = from.spinsReported_;
   ended_ = from.ended_;
   stopped_ = from.stopped_;

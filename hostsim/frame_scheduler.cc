@@ -179,6 +179,11 @@ FrameScheduler::Ran FrameScheduler::runLines(Slot& slot, int64_t& budget, bool f
     }
     if (sceneRequested_ && lines >= 1) return Ran::kYielded;
     const LinePosition before = interpreter.position();
+    if (foreground) {  // FNV-1a over the lines' places
+      for (const int32_t part : {before.mapId, before.eventId, before.pageId, before.lineId}) {
+        way_ = (way_ ^ static_cast<uint32_t>(part)) * 0x100000001b3ULL;
+      }
+    }
     const LineEffect effect = interpreter.step();
     --budget;
     ++lines;
@@ -263,6 +268,11 @@ bool FrameScheduler::startForeground() {
     }
   }
   if (common == nullptr && event == nullptr) return false;
+  // The autorun's run that ended here: a way through its lines not taken before moves the hold on.
+  if (heldByAutorun_ && lastStart_ >= 0 && waysTaken_.size() < kMostWays && waysTaken_.insert(way_).second) {
+    stallStreak_ = 0;
+  }
+  way_ = 0;
   lastStart_ = frame_;
   if (common != nullptr) {
     fg.startCommonEvent(common->common->id);
@@ -538,6 +548,7 @@ void FrameScheduler::play(int64_t frames) {
     if (!lastBusy_) {  // the player could act: nothing before holds the game
       answers_.forget();
       holdStarts_.clear();
+      waysTaken_.clear();
       holdStart_ = frame_;
     }
     if (keyPress_) pressKey();

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -249,6 +250,13 @@ class FrameScheduler {
   // started; the one holding it now has started again `holderRestarts_` times.
   std::map<std::tuple<int32_t, int32_t, int32_t>, int64_t> holdStarts_;
   int64_t holderRestarts_ = 0;
+  // The way the foreground took through its lines since it last took a list (a hash of the lines
+  // it ran), and the ways the autoruns' runs took since the player could last act: a run down a
+  // way not taken before is a cutscene moving on (a phase of its own), not a stall. At most
+  // kMostWays are told apart; past them every run counts as one taken before.
+  static constexpr size_t kMostWays = 4096;
+  uint64_t way_ = 0;
+  std::set<uint64_t> waysTaken_;
   std::map<std::pair<int32_t, int32_t>, std::string> eventNames_;  // (map, event): names of the maps entered
   AnswerLog answers_;
   bool replay_ = false;

@@ -362,6 +362,29 @@ TEST_F(Play, ACutsceneThatRunsOnceIsNoStallHoweverLongAndAMessageThatRestartsFor
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(has(run.out, R"("type":"finding")")) << run.out;
 
+  // A cutscene in phases: each run of the autorun plays one phase of three messages and ends;
+  // it starts again five times (900 frames in all), and the last run ends the scene.
+  std::vector<Line> phases;
+  for (int32_t k = 0; k < 5; ++k) {
+    phases.push_back(Line{12010, 0, "", {1, 1, 0, k, 0, 0}});  // variable 1 == k
+    for (int i = 0; i < 3; ++i) phases.push_back(message("phase " + std::to_string(k), 1));
+    phases.push_back(op(1, 0, k + 1));
+    phases.back().indent = 1;
+    phases.push_back(Line{12310, 1, "", {}});  // this run ends here
+    phases.push_back(end(1));
+    phases.push_back(Line{22011, 0, "", {}});
+  }
+  phases.push_back(Line{12010, 0, "", {1, 1, 0, 5, 0, 0}});
+  phases.push_back(setSwitch(5, true));
+  phases.back().indent = 1;
+  phases.push_back(end(1));
+  phases.push_back(Line{22011, 0, "", {}});
+  game_.maps = {{1, "Field", {{1, "Intro", 0, 0, {page(phases, 3), page({}, 0, 5)}}}}};
+  run = play("--frames 1500 --stall-frames 300");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(has(run.out, R"("type":"finding")")) << run.out;
+  EXPECT_TRUE(has(run.out, R"("switches":{"5":true})")) << run.out;
+
   // The same message for ever: a message waits only to be closed, it is no answer.
   game_.maps = {{1, "Field", {{1, "Nag", 0, 0, {page({message("Wake up")}, 3)}}}}};
   run = play("--frames 3000");
@@ -403,6 +426,20 @@ TEST_F(Play, AKeyDrivenMenuHeldByAnAutorunIsNoStallWhenAParallelListWaitsForTheK
                                      Line{22011, 0, "", {}}}, 4}};
   game_.maps = {{1, "Field", {{1, "Hold", 0, 0, {page({wait(1)}, 3), page({}, 0, 5)}}}}};
   SimRun run = play("--frames 1500 --stall-frames 300");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(has(run.out, R"("type":"finding")")) << run.out;
+  EXPECT_TRUE(has(run.out, "ends when the cancel key (6) is pressed at common event 1 'Keys', line 1")) << run.out;
+
+  // The same menu polled: the key input does not wait, the parallel list waits a frame a pass, and
+  // the autorun runs once, looping until the switch comes.
+  game_.commonEvents = {{1, "Keys", {Line{11610, 0, "", {4, 0, 0, 1, 1, 0, 0, 0, 0, 0}},
+                                     Line{12010, 0, "", {1, 4, 0, 6, 0, 0}}, Line{10210, 1, "", {0, 5, 5, 0}}, end(1),
+                                     Line{22011, 0, "", {}}, wait(0)}, 4}};
+  game_.maps = {{1, "Field", {{1, "Hold", 0, 0, {page({Line{12210, 0, "", {}}, Line{12010, 1, "", {0, 5, 0}},
+                                                       Line{12220, 2, "", {}}, end(2), Line{22011, 1, "", {}}, Line{11410, 1, "", {1, 0}},
+                                                       end(1), Line{22210, 0, "", {}}}, 3),
+                                                 page({}, 0, 5)}}}}};
+  run = play("--frames 1500 --stall-frames 300");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_FALSE(has(run.out, R"("type":"finding")")) << run.out;
   EXPECT_TRUE(has(run.out, "ends when the cancel key (6) is pressed at common event 1 'Keys', line 1")) << run.out;
