@@ -93,7 +93,8 @@ class Form {
 
   void write();
 
-  // The forms of the families command_forms.cc spells out; false for a code none of them knows.
+  // The forms of the families command_forms.cc and screen_forms.cc spell out; false for a code
+  // none of them knows.
   bool writeMore(int32_t code);
 
  private:
@@ -183,7 +184,7 @@ class Form {
   void colour(size_t first, int count);
   void flag(size_t at, const char* words);  // words when p(at) is set
   void skip(size_t at) { (void)p(at); }     // a field the form disables: not shown
-  void screenEffect(int32_t code);
+  void screenEffect(int32_t code);            // screen_forms.cc, as picture
   void picture(int32_t code);
   void party(int32_t code);
   void scene(int32_t code);
