@@ -86,6 +86,7 @@ std::unique_ptr<FrameScheduler::World> FrameScheduler::fork() const {
   world->game.switches = game_.switches;
   world->game.variables = game_.variables;
   world->game.party = game_.party;
+  world->game.heroes = game_.heroes;  // names lines may have changed, which branches read
   world->session = std::make_unique<GameSession>(session_, world->game);
   world->engine = std::make_unique<EngineCommands>(engine_, world->game);
   world->outcomes = outcomes_;

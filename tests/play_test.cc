@@ -477,6 +477,20 @@ TEST_F(Play, ANameThePlayerMustEnterIsTriedWithTheNamesTheGameComparesAndAChange
   EXPECT_FALSE(has(run.out, R"("type":"note")")) << run.out;
   EXPECT_FALSE(has(run.out, "which vesk-sim does not model")) << run.out;
   EXPECT_TRUE(has(run.out, R"("switches":{"5":true})")) << run.out;
+
+  // A replay of another answer reads the names as the play had them: "Go" leaves only while the
+  // hero is still called "Hero".
+  std::vector<Line> menu{Line{12110, 0, "", {1}}};
+  for (Line l : choices({{"Stay", {}},
+                         {"Go", {Line{12010, 0, "Hero", {5, 1, 1}}, Line{10210, 1, "", {0, 5, 5, 0}}, end(1),
+                                 Line{22011, 0, "", {}}, Line{12310, 0, "", {}}}}})) {
+    menu.push_back(l);
+  }
+  menu.push_back(Line{12120, 0, "", {1}});
+  game_.maps = {{1, "Gate", {{1, "Door", 0, 0, {page(menu, 3), page({}, 0, 5)}}}}};
+  run = play("--frames 1200");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(has(run.out, "ends when option 2 'Go' is chosen")) << run.out;
 }
 
 TEST_F(Play, AFindingAfterATransferNamesTheListsOwnMapAndAMissingMapIsOnlyAnErrorWhenEntered) {
