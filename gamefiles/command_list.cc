@@ -31,6 +31,21 @@ void decodeCommandListInto(CommandList& list, std::string_view file, Span span) 
   decodeLines(list, file, span);
 }
 
+std::vector<ChoiceOption> choiceOptions(const CommandList& list, size_t line) {
+  std::vector<ChoiceOption> options;
+  const int32_t indent = list.indent(line);
+  for (size_t i = line + 1; i < list.size() && list.indent(i) >= indent; ++i) {
+    if (list.indent(i) > indent) continue;
+    if (list.code(i) == catalogue::kChoicesEnd) break;
+    if (list.code(i) == catalogue::kChoiceOption && list.parameter(i, 0) >= 0 && list.parameter(i, 0) <= 4) {
+      options.push_back(ChoiceOption{list.parameter(i, 0), list.text(i)});
+    } else if (list.code(i) != catalogue::kChoiceOption) {
+      break;  // the block ended without its end line
+    }
+  }
+  return options;
+}
+
 void decodeLines(CommandList& list, std::string_view file, Span span) {
   list.lines_.clear();
   list.parameters_.clear();

@@ -52,4 +52,14 @@ CommandList decodeCommandList(std::string_view file, Span span);
 // The same into `list`, whose room is used again: a walk over many lists allocates once.
 void decodeCommandListInto(CommandList& list, std::string_view file, Span span);
 
+// The options of the Show Choices line `line`, from its option lines at its depth up to the first
+// other line there (p0 0 to 3, in order; 4 is the cancel branch; other values are left out): the
+// line's own text is the editor's summary, joined by "/" or ", ", and is not split. Texts point
+// into `list`.
+struct ChoiceOption {
+  int32_t index;          // 0 to 3, or 4 for the cancel branch
+  std::string_view text;  // the option line's text, in the game's code page
+};
+std::vector<ChoiceOption> choiceOptions(const CommandList& list, size_t line);
+
 }  // namespace vesk::gamefiles

@@ -142,6 +142,14 @@ void FrameScheduler::observe(const Slot& slot, const InterpreterRow& row, int64_
   observer_->activity(row, slot.interpreter->origin(), frame_, what, lines);
 }
 
+void FrameScheduler::runParallel(Slot& slot, const InterpreterRow& row) {
+  int64_t budget = kFrameBudget;
+  if (observer_ != nullptr) observer_->running(&row);
+  runSlot(slot, budget, false);
+  if (observer_ != nullptr) observer_->running(nullptr);
+  observe(slot, row, kFrameBudget - budget);
+}
+
 FrameScheduler::Ran FrameScheduler::runSlot(Slot& slot, int64_t& budget, bool foreground) {
   // A parallel list that has spun before has had its lines listed once: now only their count.
   const LinePosition origin = slot.interpreter && !slot.interpreter->idle() ? slot.interpreter->origin() : LinePosition{};
@@ -179,7 +187,7 @@ FrameScheduler::Ran FrameScheduler::runLines(Slot& slot, int64_t& budget, bool f
     }
     if (sceneRequested_ && lines >= 1) return Ran::kYielded;
     const LinePosition before = interpreter.position();
-    if (foreground) {  // FNV-1a over the lines' places
+    if (foreground && heldByAutorun_) {  // FNV-1a over the lines' places: only an autorun's way counts
       for (const int32_t part : {before.mapId, before.eventId, before.pageId, before.lineId}) {
         way_ = (way_ ^ static_cast<uint32_t>(part)) * 0x100000001b3ULL;
       }
@@ -337,11 +345,7 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
         continue;
       }
       if (c.slot.interpreter->idle()) c.slot.interpreter->startCommonEvent(c.common->id);
-      int64_t budget = kFrameBudget;
-      if (observer_ != nullptr) observer_->running(&row);
-      runSlot(c.slot, budget, false);
-      if (observer_ != nullptr) observer_->running(nullptr);
-      observe(c.slot, row, kFrameBudget - budget);
+      runParallel(c.slot, row);
     }
     // 3. Map events: parallel pages run; autorun pages are flagged for the foreground.
     for (EventState& e : events_) {
@@ -351,11 +355,7 @@ void FrameScheduler::runFrame(bool preUpdate, bool foregroundOnly) {
         const InterpreterRow row{InterpreterRow::kMapPage, e.event->id, session_.currentMapId(), e.page};
         if (tick(e.parallel)) {
           if (e.parallel.interpreter->idle()) e.parallel.interpreter->startMapEvent(e.event->id, e.page);
-          int64_t budget = kFrameBudget;
-          if (observer_ != nullptr) observer_->running(&row);
-          runSlot(e.parallel, budget, false);
-          if (observer_ != nullptr) observer_->running(nullptr);
-          observe(e.parallel, row, kFrameBudget - budget);
+          runParallel(e.parallel, row);
         } else {
           observe(e.parallel, row, 0);
         }

@@ -183,6 +183,8 @@ class FrameScheduler {
 
   void runFrame(bool preUpdate, bool foregroundOnly);
   Ran runSlot(Slot& slot, int64_t& budget, bool foreground);
+  // A parallel list's turn in a frame, with its whole budget, told to the observer.
+  void runParallel(Slot& slot, const InterpreterRow& row);
   Ran runLines(Slot& slot, int64_t& budget, bool foreground);
   // Tells the observer what `slot`, interpreter `row`, did in this frame: `lines` lines, or waited.
   void observe(const Slot& slot, const InterpreterRow& row, int64_t lines);

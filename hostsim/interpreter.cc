@@ -59,21 +59,6 @@ size_t choiceCount(const CommandList& list, size_t line) {
 
 }  // namespace
 
-std::vector<ChoiceOption> choiceOptions(const CommandList& list, size_t line) {
-  std::vector<ChoiceOption> options;
-  const int32_t indent = list.indent(line);
-  for (size_t i = line + 1; i < list.size() && list.indent(i) >= indent; ++i) {
-    if (list.indent(i) > indent) continue;
-    if (list.code(i) == kChoicesEnd) break;
-    if (list.code(i) == kChoiceOption && list.parameter(i, 0) >= 0 && list.parameter(i, 0) <= 4) {
-      options.push_back(ChoiceOption{list.parameter(i, 0), list.text(i)});
-    } else if (list.code(i) != kChoiceOption) {
-      break;  // the block ended without its end line
-    }
-  }
-  return options;
-}
-
 struct Interpreter::Frame {
   std::shared_ptr<const CommandList> list;
   int32_t eventId = 0, pageId = 0;
@@ -458,9 +443,7 @@ void Interpreter::keyInput(Frame& frame, size_t line) {
 void Interpreter::enterName(Frame& frame, size_t line) {
   if (answers_ == nullptr) return;  // the scene closes with the name as it stands
   if (std::optional<std::string> name = answers_->name(frame.at(line), frame.list, line)) {
-    const int32_t hero = frame.list->parameter(line, 0);
-    game_.heroes[hero] = std::move(*name);
-    game_.party.named.insert(hero);
+    game_.rename(frame.list->parameter(line, 0), std::move(*name));
   }
 }
 
@@ -596,10 +579,7 @@ LineEffect Interpreter::step() {
       case kEnterHeroName: enterName(frame, line); break;
       case kChangeHeroName:
         // Three parameters may take the name from elsewhere (a patch's layout): not modelled.
-        if (list.parameterCount(line) < 3 || p(1) == 0) {
-          game_.heroes[p(0)] = std::string(list.text(line));
-          game_.party.named.insert(p(0));
-        }
+        if (list.parameterCount(line) < 3 || p(1) == 0) game_.rename(p(0), std::string(list.text(line)));
         break;
       case kMemorizeLocation:
         game_.variables.write(p(0), session_.currentMapId());

@@ -112,13 +112,8 @@ class AnswerSource {
                                           size_t line) = 0;
 };
 
-// The options of the Show Choices line `line`, from its option lines (p0 0 to 3, in order; 4
-// is the cancel branch): the line's own text is the editor's summary and is not split.
-struct ChoiceOption {
-  int32_t index;          // 0 to 3, or 4 for the cancel branch
-  std::string_view text;  // the option line's text, in the game's code page
-};
-std::vector<ChoiceOption> choiceOptions(const gamefiles::CommandList& list, size_t line);
+using gamefiles::ChoiceOption;
+using gamefiles::choiceOptions;
 
 // Why a run stopped before its end, as the engine would have stopped the game, or a limit.
 struct InterpreterStop : std::runtime_error {

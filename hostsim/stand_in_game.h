@@ -120,6 +120,11 @@ class StandInGame final : public HostGame {
 
   // A name as the game holds it, without a read through the plugin's interface.
   std::string_view heroNameOf(int32_t id) const { return nameOf(heroes, id); }
+  // A name a line of the play gave: known from then on, from a save too.
+  void rename(int32_t hero, std::string name) {
+    heroes[hero] = std::move(name);
+    party.named.insert(hero);
+  }
 
  private:
   static std::string_view nameOf(const std::unordered_map<int32_t, std::string>& names, int32_t id) {

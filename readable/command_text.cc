@@ -283,14 +283,11 @@ void Form::write() {
       name("Show choices: ");
       // The options' own lines hold their texts; the line's text is the editor's summary, joined
       // by "/" or ", " by one editor or another, and an option may hold either: it is not split.
-      const int32_t indent = list_.indent(line_);
       bool any = false;
-      for (size_t i = line_ + 1; i < list_.size() && list_.indent(i) >= indent; ++i) {
-        if (list_.indent(i) > indent) continue;
-        if (list_.code(i) != catalogue::kChoiceOption) break;
-        if (list_.parameter(i, 0) < 0 || list_.parameter(i, 0) > 3) continue;
+      for (const gamefiles::ChoiceOption& option : gamefiles::choiceOptions(list_, line_)) {
+        if (option.index == 4) continue;  // the cancel branch has no text of its own
         if (any) out_ += " / ";
-        names_.appendText(out_, list_.text(i));
+        names_.appendText(out_, option.text);
         any = true;
       }
       if (any) {
