@@ -136,8 +136,8 @@ void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& li
   const size_t count = end ? 0 : list.parameterCount(line);
   record.parameterCount = static_cast<int32_t>(count);
   record.parameterValues = end ? nullptr : list.parameters(line);
-  if (output_ && output_->wantsChanges() && !end) noteTargets(list, line);
-  if ((gameOptions_.lines || (output_ && output_->wantsEveryLine())) && linesShown_ && output_) {
+  if (noteChanges_ && !end) noteTargets(list, line);
+  if (showEveryLine_ && linesShown_) {
     const std::string* text = nullptr;
     if (output_->wantsLineText()) {
       names_->setMap(session_->loadedMap());
@@ -152,7 +152,7 @@ void Runner::beforeLine(const LinePosition& at, const gamefiles::CommandList& li
 }
 
 void Runner::linesHeldBack(const LinePosition& at, int64_t count) {
-  if ((!gameOptions_.lines && !output_->wantsEveryLine()) || output_ == nullptr || count == 0) return;
+  if (!showEveryLine_ || count == 0) return;
   GamePlace place = placeOf(at);
   place.line = 0;
   output_->linesHeldBack(place, scheduler_ ? scheduler_->frame() : -1, count);

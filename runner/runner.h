@@ -79,7 +79,9 @@ class Runner final : public InterpreterHost {
   Runner(const Plugin* plugin, StandInGame& game, Output* output, const Codepage& codepage, uint64_t seed,
          std::function<void()> afterBox, GameOptions gameOptions = {})
       : plugin_(plugin), game_(game), output_(output), codepage_(codepage), seed_(seed),
-        afterBox_(std::move(afterBox)), gameOptions_(std::move(gameOptions)) {}
+        afterBox_(std::move(afterBox)), gameOptions_(std::move(gameOptions)),
+        showEveryLine_(output != nullptr && (gameOptions_.lines || output->wantsEveryLine())),
+        noteChanges_(output != nullptr && output->wantsChanges()) {}
 
   // Plays every directive the script's lines hold, in order, and returns the lines it refused
   // among the rest. Warnings go to `warnings` when given. A run of the game's scripts that the
@@ -125,6 +127,9 @@ class Runner final : public InterpreterHost {
   uint64_t seed_;
   std::function<void()> afterBox_;
   GameOptions gameOptions_;
+  // What the output asks of every line, settled once: beforeLine runs before each of them.
+  const bool showEveryLine_;
+  const bool noteChanges_;
   std::vector<Warning>* warnings_ = nullptr;
   std::unique_ptr<EngineCommands> engine_;
   std::unique_ptr<GameSession> session_;
