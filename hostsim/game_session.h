@@ -52,13 +52,13 @@ class GameSession {
   const gamefiles::MapUnit* currentMap();
   // The current map if it has been read, without reading it; else null.
   const gamefiles::MapUnit* loadedMap() const { return map_.get(); }
-  int32_t currentMapId() const { return mapId_; }
+  int32_t currentMapId() const { return game_.party.map; }
   // Where the party stands: the save's position, or the map tree's start.
-  int32_t partyX() const { return x_; }
-  int32_t partyY() const { return y_; }
+  int32_t partyX() const { return game_.party.x; }
+  int32_t partyY() const { return game_.party.y; }
   void placeParty(int32_t x, int32_t y) {
-    x_ = game_.party.x = x;
-    y_ = game_.party.y = y;
+    game_.party.x = x;
+    game_.party.y = y;
   }
 
  private:
@@ -67,7 +67,6 @@ class GameSession {
   std::shared_ptr<const gamefiles::Database> database_;
   std::shared_ptr<const gamefiles::MapTree> tree_;
   StandInGame& game_;
-  int32_t mapId_ = 0, x_ = 0, y_ = 0;
   std::shared_ptr<const gamefiles::MapUnit> map_;
   std::shared_ptr<const gamefiles::SaveData> save_;
 };
