@@ -1,56 +1,41 @@
 // Answers counted and kept, and the other answers a line could take.
 #include "catalogue/catalogue.h"
+#include "catalogue/key_input.h"
 #include "hostsim/hold_answers.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace vesk {
 
 namespace {
 using catalogue::kBranch;
 
-void addKey(std::vector<Alternative>& out, int32_t key, const char* name) {
+void addKey(std::vector<Alternative>& out, int32_t key, const std::string& name) {
   for (const Alternative& a : out) {
     if (a.value == key) return;
   }
-  out.push_back(Alternative{key, std::string("the ") + name + " key (" + std::to_string(key) + ")"});
+  out.push_back(Alternative{key, "the " + name + " key (" + std::to_string(key) + ")"});
 }
 
-// The keys a key input line accepts, by its layout (chosen by its parameter count), the keys that
-// most often leave a menu first.
+// The keys a key input line accepts, by its layout: decision and cancel first, the keys that most
+// often leave a menu, then the others by code.
 void acceptedKeys(const gamefiles::CommandList& list, size_t line, std::vector<Alternative>& out) {
-  auto p = [&](size_t i) { return list.parameter(line, i) != 0; };
   const size_t count = list.parameterCount(line);
-  auto arrows = [&](bool down, bool left, bool right, bool up) {
-    if (down) addKey(out, 1, "down");
-    if (left) addKey(out, 2, "left");
-    if (right) addKey(out, 3, "right");
-    if (up) addKey(out, 4, "up");
-  };
-  if (p(3)) addKey(out, 5, "decision");
-  if (p(4)) addKey(out, 6, "cancel");
-  if (count >= 14) {
-    const bool any = p(10) || p(11) || p(12) || p(13);
-    if (any) {
-      arrows(p(10), p(11), p(12), p(13));
-    } else if (p(2)) {
-      arrows(true, true, true, true);  // the first releases' one flag for all four
-    }
-    if (p(9)) addKey(out, 7, "shift");
-    if (p(5)) {
-      for (int32_t digit = 0; digit <= 9; ++digit) addKey(out, 10 + digit, ("digit " + std::to_string(digit)).c_str());
-    }
-    if (p(6)) {
-      static const char* const kSigns[] = {"+", "-", "*", "/", "."};
-      for (int32_t i = 0; i < 5; ++i) addKey(out, 20 + i, kSigns[i]);
-    }
-  } else if (count >= 10) {
-    arrows(p(6), p(7), p(8), p(9));
-    if (p(5)) addKey(out, 7, "shift");
-  } else if (p(2)) {
-    arrows(true, true, true, true);
+  std::vector<int32_t> keys;
+  bool arrows = false;
+  for (const catalogue::KeyFlag& flag : catalogue::keyFlags(count)) {
+    if (list.parameter(line, flag.parameter) == 0) continue;
+    for (int32_t key = flag.first; key <= flag.last; ++key) keys.push_back(key);
+    arrows = arrows || flag.first <= catalogue::kKeyUp;
   }
+  if (count >= 14 && !arrows && list.parameter(line, catalogue::kArrowsFlag14) != 0) {
+    for (int32_t key = catalogue::kKeyDown; key <= catalogue::kKeyUp; ++key) keys.push_back(key);
+  }
+  auto rank = [](int32_t key) { return key == catalogue::kKeyDecision || key == catalogue::kKeyCancel ? 0 : 1; };
+  std::sort(keys.begin(), keys.end(), [&](int32_t a, int32_t b) { return std::make_pair(rank(a), a) < std::make_pair(rank(b), b); });
+  for (int32_t key : keys) addKey(out, key, catalogue::keyName(key));
 }
 }  // namespace
 

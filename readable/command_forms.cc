@@ -1,6 +1,7 @@
 // The readable forms of the families beyond messages, data and control flow: money and items,
 // party and heroes, audio, the map and its characters, system settings, scenes and battle events,
 // in the editor's terms and with the game's names (the screen and pictures: screen_forms.cc).
+#include "catalogue/key_input.h"
 #include "readable/form.h"
 
 namespace vesk::readable::detail {
@@ -434,36 +435,15 @@ void Form::keyInput() {
     name(words);
     any = true;
   };
+  if (count >= 10) skip(2);  // unused, or stored as 1 by later releases, which read the four arrows
+  for (const catalogue::KeyFlag& flag : catalogue::keyFlags(count)) key(flag.parameter, flag.words);
   if (count >= 14) {
-    skip(2);  // later releases keep it 1 and read the four arrows below
-    key(3, "decision");
-    key(4, "cancel");
-    key(5, "digits");
-    key(6, "signs");
-    key(9, "shift");
-    key(10, "down");
-    key(11, "left");
-    key(12, "right");
-    key(13, "up");
     if (p(8) != 0) {
       name(", time taken into ");
       variable(p(7));
     } else {
       skip(7);
     }
-  } else if (count >= 10) {
-    skip(2);
-    key(3, "decision");
-    key(4, "cancel");
-    key(5, "shift");
-    key(6, "down");
-    key(7, "left");
-    key(8, "right");
-    key(9, "up");
-  } else {
-    key(2, "arrows");
-    key(3, "decision");
-    key(4, "cancel");
   }
   if (!any) name(p(1) != 0 ? " no key" : "no key");
   out_ += ')';
