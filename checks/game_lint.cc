@@ -131,12 +131,12 @@ void walkGame(const GameUnderCheck& game, Walk& walk, LintSummary& summary, Coll
       sink.add(std::move(f));
       continue;
     }
-    auto read = maps.next();
-    if (auto* failed = std::get_if<gamefiles::GameFileError>(&read)) {
-      walk.error(*failed);
+    const gamefiles::MapQueue::Read read = maps.next();
+    if (read.error != nullptr) {
+      walk.error(*read.error);
       continue;
     }
-    const gamefiles::MapUnit& map = std::get<gamefiles::MapUnit>(read);
+    const gamefiles::MapUnit& map = *read.map;
     try {
       game.names.setMap(&map);
       ++summary.maps;

@@ -17,6 +17,8 @@ inline constexpr size_t kMaxGameFileBytes = 256u << 20;
 // The whole file at `path`. Throws GameFileError when it cannot be opened or read, is not a
 // regular file, or is larger than kMaxGameFileBytes.
 std::string readFileBytes(const std::string& path);
+// The same into `bytes`, whose room is used again: a walk over many files allocates little.
+void readFileInto(const std::string& path, std::string& bytes);
 
 // Runs `parse` and turns a FormatError it throws into a GameFileError naming `path`.
 template <typename Parse>

@@ -1,66 +1,93 @@
-// Reading map files ahead, in order, a bounded number at a time.
+// Reading map files ahead, in order, into a ring of slots used again.
 #include "gamefiles/map_queue.h"
+
+#include "gamefiles/game_file.h"
 
 namespace vesk::gamefiles {
 
-std::variant<MapUnit, GameFileError> MapQueue::read(const std::string& path) {
+void MapQueue::read(const std::string& path, Slot& slot) {
+  slot.error.reset();
   try {
-    return readMapUnit(path);
+    readMapUnitInto(path, slot.map);
   } catch (const GameFileError& e) {
-    return e;
+    slot.error = e;
   }
 }
 
 #ifdef VESK_MAP_QUEUE_THREAD
 
+namespace {
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+}  // namespace
+
+// One slot more than may wait read: the one the walk holds.
 MapQueue::MapQueue(std::vector<std::string> paths, size_t ahead)
-    : paths_(std::move(paths)), ahead_(ahead < 1 ? 1 : ahead), reader_([this] { readAll(); }) {}
+    : paths_(std::move(paths)), slots_((ahead < 1 ? 1 : ahead) + 1) {
+  if (!paths_.empty()) reader_ = std::thread([this] { readAll(); });
+}
 
 MapQueue::~MapQueue() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+  stop_.store(true);
+  wake(readerSleeps_);
+  if (reader_.joinable()) reader_.join();
+}
+
+template <typename Ready>
+void MapQueue::await(std::atomic<bool>& sleeping, Ready ready) {
+  for (int spin = 0; spin < 4096; ++spin) {
+    if (ready()) return;
+    pause();
   }
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Said before the last look: the other side, having changed what `ready` reads, then sees it
+  // and wakes this one (both in one order of sequentially consistent operations).
+  sleeping.store(true);
+  changed_.wait(lock, ready);
+  sleeping.store(false);
+}
+
+void MapQueue::wake(std::atomic<bool>& sleeping) {
+  if (!sleeping.load()) return;
+  { std::lock_guard<std::mutex> lock(mutex_); }  // the sleeper is in its wait, or has not yet looked
   changed_.notify_all();
-  reader_.join();
 }
 
 void MapQueue::readAll() {
-  for (const std::string& path : paths_) {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stop_ || ready_.size() < ahead_; });
-      if (stop_) return;
-    }
-    auto map = read(path);  // outside the lock: the reading is what runs beside the walk
-    bool wasEmpty = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      wasEmpty = ready_.empty();
-      ready_.push_back(std::move(map));
-    }
-    if (wasEmpty) changed_.notify_all();  // only an empty queue has the walk waiting
+  const size_t slots = slots_.size();
+  for (size_t i = 0; i < paths_.size(); ++i) {
+    await(readerSleeps_, [&] { return stop_.load() || i < freed_.load() + slots; });
+    if (stop_.load()) return;
+    read(paths_[i], slots_[i % slots]);
+    filled_.store(i + 1);
+    wake(walkSleeps_);
   }
 }
 
-std::variant<MapUnit, GameFileError> MapQueue::next() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !ready_.empty(); });
-  const bool wasFull = ready_.size() >= ahead_;
-  auto map = std::move(ready_.front());
-  ready_.pop_front();
-  ++taken_;
-  lock.unlock();
-  if (wasFull) changed_.notify_all();  // only a full queue has the reader waiting
-  return map;
+MapQueue::Read MapQueue::next() {
+  if (taken_ > 0) {
+    freed_.store(taken_);  // the slot handed out last is the walk's no more
+    wake(readerSleeps_);
+  }
+  const size_t i = taken_++;
+  await(walkSleeps_, [&] { return filled_.load() > i; });
+  Slot& slot = slots_[i % slots_.size()];
+  return slot.error ? Read{nullptr, &*slot.error} : Read{&slot.map, nullptr};
 }
 
 #else
 
-MapQueue::MapQueue(std::vector<std::string> paths, size_t ahead) : paths_(std::move(paths)), ahead_(ahead) {}
+MapQueue::MapQueue(std::vector<std::string> paths, size_t) : paths_(std::move(paths)), slots_(1) {}
 MapQueue::~MapQueue() = default;
 
-std::variant<MapUnit, GameFileError> MapQueue::next() { return read(paths_[taken_++]); }
+MapQueue::Read MapQueue::next() {
+  Slot& slot = slots_[0];
+  read(paths_[taken_++], slot);
+  return slot.error ? Read{nullptr, &*slot.error} : Read{&slot.map, nullptr};
+}
 
 #endif
 

@@ -1,15 +1,17 @@
-// Map files read ahead of their use: a walk over a whole game checks one map while the next is
+// Map files read ahead of their use: a walk over a whole game checks one map while the next are
 // read, on a thread of its own (where the platform's C++ library has threads; elsewhere each map is
-// read when asked for). At most `ahead` read maps wait at once, so memory stays bounded by a few
-// map files, whatever the game's size.
+// read when asked for). The maps are read into a few slots that are used again, so memory stays
+// bounded by a few map files whatever the game's size, and nothing a map holds is allocated on one
+// thread and freed on the other.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #if !defined(_WIN32) && !defined(VESK_MAP_QUEUE_SEQUENTIAL)
@@ -24,26 +26,45 @@ namespace vesk::gamefiles {
 
 class MapQueue {
  public:
-  // The files at `paths` will be asked for in that order.
+  // The files at `paths` will be asked for in that order; at most `ahead` wait read.
   explicit MapQueue(std::vector<std::string> paths, size_t ahead = 4);
   ~MapQueue();
   MapQueue(const MapQueue&) = delete;
   MapQueue& operator=(const MapQueue&) = delete;
 
-  // The next map: read, or the GameFileError reading it threw. Called once per path, in order.
-  std::variant<MapUnit, GameFileError> next();
+  // One map as read: `map`, or the `error` reading it threw (then `map` is null).
+  struct Read {
+    const MapUnit* map;
+    const GameFileError* error;
+  };
+  // The next map. What it points to stays valid until the next call. Called once per path, in
+  // order.
+  Read next();
 
  private:
-  static std::variant<MapUnit, GameFileError> read(const std::string& path);
+  struct Slot {
+    MapUnit map;
+    std::optional<GameFileError> error;
+  };
+  static void read(const std::string& path, Slot& slot);
 
   std::vector<std::string> paths_;
-  size_t ahead_, taken_ = 0;
+  std::vector<Slot> slots_;
+  size_t taken_ = 0;  // maps handed to the walk
 #ifdef VESK_MAP_QUEUE_THREAD
   void readAll();
+  // Waits until `ready` holds, spinning a while first: a map takes tens of microseconds, and
+  // putting a thread to sleep and waking it costs as much again.
+  template <typename Ready>
+  void await(std::atomic<bool>& sleeping, Ready ready);
+  void wake(std::atomic<bool>& sleeping);
+
+  std::atomic<size_t> filled_{0};  // maps the reader has put in their slots
+  std::atomic<size_t> freed_{0};   // maps the walk is done with: their slots may be read into again
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> walkSleeps_{false}, readerSleeps_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::variant<MapUnit, GameFileError>> ready_;
-  bool stop_ = false;
   std::thread reader_;
 #endif
 };

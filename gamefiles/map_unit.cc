@@ -70,28 +70,51 @@ void MapUnit::commandsInto(const EventPage& page, CommandList& list) const {
   withFileName(path, [&] { decodeCommandListInto(list, bytes, page.commands); });
 }
 
+namespace {
+
+// The events and save counter of `map.bytes`, into `map`.
+void parseInto(MapUnit& map) {
+  map.events.clear();
+  map.saveCounter = 0;
+  try {
+    withFileName(map.path, [&] {
+      ByteReader reader(map.bytes);
+      expectHeader(reader, "LcfMapUnit");
+      forEachChunk(reader, true, [&](uint32_t id, ByteReader& payload) {
+        if (id == 0x5B || (id == 0x5A && map.saveCounter == 0)) map.saveCounter = intValue(payload);
+        if (id != kEvents) return;
+        forEachRecord(payload, appendingTo(map.events, [](MapEvent& event, uint32_t chunk, ByteReader& value) {
+                        switch (chunk) {
+                          case 0x01: event.name = textValue(value); break;
+                          case 0x02: event.x = intValue(value); break;
+                          case 0x03: event.y = intValue(value); break;
+                          case 0x05: event.pages = readPages(value); break;
+                          default: break;
+                        }
+                      }));
+      });
+    });
+  } catch (...) {
+    map.events.clear();
+    throw;
+  }
+}
+
+}  // namespace
+
 MapUnit parseMapUnit(std::string path, std::string bytes) {
   MapUnit map;
   map.path = std::move(path);
   map.bytes = std::move(bytes);
-  withFileName(map.path, [&] {
-    ByteReader reader(map.bytes);
-    expectHeader(reader, "LcfMapUnit");
-    forEachChunk(reader, true, [&](uint32_t id, ByteReader& payload) {
-      if (id == 0x5B || (id == 0x5A && map.saveCounter == 0)) map.saveCounter = intValue(payload);
-      if (id != kEvents) return;
-      forEachRecord(payload, appendingTo(map.events, [](MapEvent& event, uint32_t chunk, ByteReader& value) {
-                      switch (chunk) {
-                        case 0x01: event.name = textValue(value); break;
-                        case 0x02: event.x = intValue(value); break;
-                        case 0x03: event.y = intValue(value); break;
-                        case 0x05: event.pages = readPages(value); break;
-                        default: break;
-                      }
-                    }));
-    });
-  });
+  parseInto(map);
   return map;
+}
+
+void readMapUnitInto(const std::string& path, MapUnit& map) {
+  map.events.clear();
+  map.path = path;
+  readFileInto(path, map.bytes);
+  parseInto(map);
 }
 
 MapUnit readMapUnit(const std::string& path) { return parseMapUnit(path, readFileBytes(path)); }

@@ -60,5 +60,8 @@ struct MapUnit {
 // Reads the map file at `path`. Throws GameFileError naming the file and the byte offset.
 MapUnit readMapUnit(const std::string& path);
 MapUnit parseMapUnit(std::string path, std::string bytes);
+// The same into `map`, whose room (the file's bytes above all) is used again; on a throw `map`
+// holds no events.
+void readMapUnitInto(const std::string& path, MapUnit& map);
 
 }  // namespace vesk::gamefiles
