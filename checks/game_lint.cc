@@ -86,7 +86,7 @@ class Walk {
   LintReport& report_;
 };
 
-void walkGame(const GameUnderCheck& game, Walk& walk, LintSummary& summary, Collector& sink) {
+void walkGame(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk, LintSummary& summary, Collector& sink) {
   const CommandList empty;
   CommandList pageLines;  // each map page's, decoded into the same room
   for (const gamefiles::CommonEvent& common : game.database.commonEvents) {
@@ -109,12 +109,6 @@ void walkGame(const GameUnderCheck& game, Walk& walk, LintSummary& summary, Coll
     }
   }
 
-  // The maps are read ahead, one while the one before is checked.
-  std::vector<std::string> paths;
-  for (const gamefiles::MapTreeEntry& entry : game.tree.entries) {
-    if (entry.kind == 1 && game.folder.hasMap(entry.id)) paths.push_back(game.folder.mapPath(entry.id));
-  }
-  gamefiles::MapQueue maps(std::move(paths));
   for (const gamefiles::MapTreeEntry& entry : game.tree.entries) {
     if (entry.kind != 1) continue;  // the project and areas have no map file
     GamePlace place;
@@ -241,14 +235,21 @@ std::set<std::string> readBaseline(const std::string& path) {
 
 LintResult lintGame(const std::string& dir, const Codepage& codepage, LintReport& report, const LintOptions& options) {
   const gamefiles::GameFolder folder(dir);
-  const gamefiles::Database db = gamefiles::readDatabase(folder.database());
   const gamefiles::MapTree tree = gamefiles::readMapTree(folder.mapTree());
+  // The maps are read ahead, from now on, while the database is read and then while each map
+  // before them is checked.
+  std::vector<std::string> paths;
+  for (const gamefiles::MapTreeEntry& entry : tree.entries) {
+    if (entry.kind == 1 && folder.hasMap(entry.id)) paths.push_back(folder.mapPath(entry.id));
+  }
+  gamefiles::MapQueue maps(std::move(paths));
+  const gamefiles::Database db = gamefiles::readDatabase(folder.database());
   readable::FileNames names(&db, &tree, codepage);
   const GameUnderCheck game{folder, db, tree, names, &codepage};
   LintResult result;
   Collector sink(options.checks);
   Walk walk(game, sink, result, report);
-  walkGame(game, walk, result.summary, sink);
+  walkGame(game, maps, walk, result.summary, sink);
 
   // Each finding's key, the baseline, then groups by check and cause in the order found.
   std::unordered_map<std::string, int> seen;

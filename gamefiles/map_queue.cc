@@ -56,14 +56,24 @@ void MapQueue::wake(std::atomic<bool>& sleeping) {
   changed_.notify_all();
 }
 
+bool MapQueue::readOne() {
+  size_t i = claimed_.load();
+  if (i >= paths_.size() || i >= freed_.load() + slots_.size()) return false;
+  if (!claimed_.compare_exchange_strong(i, i + 1)) return true;  // the other side took it: look again
+  Slot& slot = slots_[i % slots_.size()];
+  read(paths_[i], slot);
+  slot.holds.store(i + 1);
+  wake(walkSleeps_);
+  return true;
+}
+
 void MapQueue::readAll() {
-  const size_t slots = slots_.size();
-  for (size_t i = 0; i < paths_.size(); ++i) {
-    await(readerSleeps_, [&] { return stop_.load() || i < freed_.load() + slots; });
-    if (stop_.load()) return;
-    read(paths_[i], slots_[i % slots]);
-    filled_.store(i + 1);
-    wake(walkSleeps_);
+  while (!stop_.load() && claimed_.load() < paths_.size()) {
+    if (readOne()) continue;
+    const size_t claimed = claimed_.load();
+    await(readerSleeps_, [&] {
+      return stop_.load() || claimed_.load() != claimed || claimed < freed_.load() + slots_.size();
+    });
   }
 }
 
@@ -73,8 +83,11 @@ MapQueue::Read MapQueue::next() {
     wake(readerSleeps_);
   }
   const size_t i = taken_++;
-  await(walkSleeps_, [&] { return filled_.load() > i; });
   Slot& slot = slots_[i % slots_.size()];
+  // Rather than wait for the map the reader is on, the walk reads the next one nobody has begun.
+  while (slot.holds.load() != i + 1 && readOne()) {
+  }
+  await(walkSleeps_, [&] { return slot.holds.load() == i + 1; });
   return slot.error ? Read{nullptr, &*slot.error} : Read{&slot.map, nullptr};
 }
 

@@ -1,8 +1,8 @@
 // Map files read ahead of their use: a walk over a whole game checks one map while the next are
 // read, on a thread of its own (where the platform's C++ library has threads; elsewhere each map is
-// read when asked for). The maps are read into a few slots that are used again, so memory stays
-// bounded by a few map files whatever the game's size, and nothing a map holds is allocated on one
-// thread and freed on the other.
+// read when asked for). A walk that would wait for the reader reads a later map itself, so that
+// whichever side is slower on a machine the other helps it. The maps are read into a few slots that
+// are used again, so memory stays bounded by a few map files whatever the game's size.
 #pragma once
 
 #include <atomic>
@@ -45,6 +45,9 @@ class MapQueue {
   struct Slot {
     MapUnit map;
     std::optional<GameFileError> error;
+#ifdef VESK_MAP_QUEUE_THREAD
+    std::atomic<size_t> holds{0};  // 1 + the index of the map read into it; 0 for none yet
+#endif
   };
   static void read(const std::string& path, Slot& slot);
 
@@ -53,13 +56,16 @@ class MapQueue {
   size_t taken_ = 0;  // maps handed to the walk
 #ifdef VESK_MAP_QUEUE_THREAD
   void readAll();
+  // Claims the next map no side has begun, if its slot is free, and reads it; false when there is
+  // none to claim.
+  bool readOne();
   // Waits until `ready` holds, spinning a while first: a map takes tens of microseconds, and
   // putting a thread to sleep and waking it costs as much again.
   template <typename Ready>
   void await(std::atomic<bool>& sleeping, Ready ready);
   void wake(std::atomic<bool>& sleeping);
 
-  std::atomic<size_t> filled_{0};  // maps the reader has put in their slots
+  std::atomic<size_t> claimed_{0};  // maps either side has begun to read
   std::atomic<size_t> freed_{0};   // maps the walk is done with: their slots may be read into again
   std::atomic<bool> stop_{false};
   std::atomic<bool> walkSleeps_{false}, readerSleeps_{false};
