@@ -104,10 +104,8 @@ void collectTexts(const std::string& bytes, std::vector<std::string>& sample, st
   };
   // A payload that parses as a chunk list is walked; any other one is a value.
   auto walkChunks = [&](ByteReader payload, bool forSample) {
-    try {
-      gamefiles::forEachChunk(payload, true, [&](uint32_t, ByteReader& value) { take(value, forSample); });
-    } catch (const gamefiles::FormatError&) {
-    }
+    if (!gamefiles::holdsChunkList(payload)) return;
+    gamefiles::forEachChunk(payload, true, [&](uint32_t, ByteReader& value) { take(value, forSample); });
   };
   gamefiles::forEachChunk(reader, false, [&](uint32_t id, ByteReader& payload) {
     if (id == kSystem || id == kTerms || id == 0x1D) {

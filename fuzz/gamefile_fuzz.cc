@@ -65,11 +65,25 @@ void read(std::string bytes) {
     default: parseSaveData("f", bytes); break;
   }
 }
+
+// The quick test of a nested chunk list says yes exactly when reading it as one would not throw.
+void chunkListTest(const std::string& bytes) {
+  using namespace vesk::gamefiles;
+  bool reads = true;
+  try {
+    ByteReader reader(bytes);
+    forEachChunk(reader, true, [](uint32_t, ByteReader&) {});
+  } catch (const FormatError&) {
+    reads = false;
+  }
+  check(holdsChunkList(ByteReader(bytes)) == reads, "holdsChunkList agrees with reading the chunk list");
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;  // a bound on the work one input can ask for
   const std::string bytes(reinterpret_cast<const char*>(data), size);
+  chunkListTest(bytes);
   try {
     read(bytes);
   } catch (const vesk::gamefiles::GameFileError& e) {

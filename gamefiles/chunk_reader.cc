@@ -28,6 +28,32 @@ uint32_t ByteReader::longVarint() {
   }
 }
 
+bool ByteReader::tryVarint(uint32_t& value) {
+  const size_t start = at_;
+  uint32_t read = 0;
+  for (int count = 1; count <= 5 && at_ < end_; ++count) {
+    const uint8_t b = static_cast<uint8_t>(file_[at_++]);
+    read = (read << 7) | (b & 0x7Fu);
+    if ((b & 0x80) != 0) continue;
+    if (count == 5 && static_cast<uint8_t>(file_[start]) > 0x8F) break;
+    value = read;
+    return true;
+  }
+  at_ = start;
+  return false;
+}
+
+bool holdsChunkList(ByteReader payload) {
+  while (!payload.atEnd()) {
+    uint32_t id = 0, length = 0;
+    if (!payload.tryVarint(id)) return false;
+    if (id == 0) return true;
+    if (!payload.tryVarint(length) || length > payload.remaining()) return false;
+    payload.take(length);
+  }
+  return false;  // no closing 0
+}
+
 void ByteReader::textPastEnd(size_t count) const {
   fail("a text of " + std::to_string(count) + " bytes runs past the end of its data (" + std::to_string(end_ - at_) +
        " remain)");

@@ -74,6 +74,8 @@ class ByteReader {
     return longVarint();
   }
   int32_t signedVarint() { return static_cast<int32_t>(varint()); }
+  // The same without throwing: false, and the reader left where it was, for a malformed number.
+  bool tryVarint(uint32_t& value);
   std::string_view bytes(size_t count) {
     if (count > end_ - at_) textPastEnd(count);
     const std::string_view out(file_.data() + at_, count);
@@ -121,6 +123,10 @@ void forEachChunk(ByteReader& reader, bool terminated, Each each) {
     each(id, payload);
   }
 }
+
+// Whether `payload` reads as a 0-terminated chunk list, as forEachChunk(payload, true, ...) would
+// read it without throwing: for telling, at no cost of an exception, a nested list from a value.
+bool holdsChunkList(ByteReader payload);
 
 // A record list at the reader's position: a count, then each record's ID and its 0-terminated
 // chunk list. Calls each(id, reader) with the reader at the record's chunk list, which `each` must

@@ -174,6 +174,35 @@ TEST(GameFiles, MalformedFilesNameTheOffsetOfTheirFault) {
                 16, "not whole 4-byte values");
 }
 
+TEST(GameFiles, AChunkListIsToldFromAValueWithoutReadingPastItsEnd) {
+  const struct {
+    std::string bytes;
+    bool list;
+  } kCases[] = {
+      {std::string("\x01\x02" "ab\x00", 5), true},
+      {std::string("\x00", 1), true},
+      {std::string("\x00" "after", 6), true},              // as the reader leaves it: after the closing 0
+      {std::string("\x81\x00\x00\x00", 4), true},         // a two-byte ID, an empty payload
+      {"", false},
+      {"\x01\x02" "ab", false},                             // no closing 0
+      {std::string("\x01\x05" "ab\x00", 5), false},        // a payload past the end
+      {"\x80\x80\x80\x80\x80\x01", false},              // an ID of six bytes
+      {std::string("\x90\x80\x80\x80\x00\x00", 6), false},  // an ID beyond 32 bits
+      {"Hero", false},
+  };
+  for (const auto& c : kCases) {
+    bool reads = true;
+    try {
+      ByteReader reader(c.bytes);
+      forEachChunk(reader, true, [](uint32_t, ByteReader&) {});
+    } catch (const FormatError&) {
+      reads = false;
+    }
+    EXPECT_EQ(reads, c.list) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(holdsChunkList(ByteReader(c.bytes)), c.list) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(GameFiles, EveryTruncationIsRefusedOrReadWithoutReadingPastTheEnd) {
   const testgame::Game game = smallGame();
   const std::string db = testgame::databaseFile(game), tree = testgame::mapTreeFile(game),
