@@ -2,6 +2,9 @@
 #include "gamefiles/game_folder.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
+#include <string_view>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +24,21 @@ bool endsWith(const std::string& text, const char* suffix) {
   const size_t n = std::strlen(suffix);
   return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
 }
+
+// The map whose file a lowered name is, as mapFileName writes it ("mapNNNN.lmu": four digits, or
+// more without a leading zero); none for any other name, a number past 32 bits among them.
+std::optional<int32_t> mapIdOf(const std::string& lower) {
+  if (lower.size() < 11 || lower.compare(0, 3, "map") != 0 || !endsWith(lower, ".lmu")) return std::nullopt;
+  const std::string_view digits(lower.data() + 3, lower.size() - 7);
+  if (digits.size() > 4 && digits[0] == '0') return std::nullopt;
+  int64_t id = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    id = id * 10 + (c - '0');
+    if (id > INT32_MAX) return std::nullopt;
+  }
+  return static_cast<int32_t>(id);
+}
 }  // namespace
 
 GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
@@ -30,15 +48,10 @@ GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
   std::vector<std::string> databases, trees;
   for (const std::string& name : names) {
     const std::string lower = lowered(name);
+    // Which maps have a file is asked for every transfer of a game, so it is answered from a
+    // sorted list of IDs.
+    if (const std::optional<int32_t> id = mapIdOf(lower)) mapIds_.push_back(*id);
     filesByLowerName_[lower] = name;
-    // "mapNNNN.lmu" (four digits or more, as mapFileName writes them): which maps have a file is
-    // asked for every transfer of a game, so it is answered from a sorted list of IDs.
-    if (lower.size() >= 11 && lower.compare(0, 3, "map") == 0 && endsWith(lower, ".lmu") && lower.size() <= 17) {
-      const std::string digits = lower.substr(3, lower.size() - 7);
-      if (digits.find_first_not_of("0123456789") == std::string::npos && lowered(mapFileName(std::stoi(digits))) == lower) {
-        mapIds_.push_back(std::stoi(digits));
-      }
-    }
     if (endsWith(lower, ".ldb")) databases.push_back(name);
     if (endsWith(lower, ".lmt")) trees.push_back(name);
   }

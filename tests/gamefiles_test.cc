@@ -249,6 +249,15 @@ TEST(GameFolder, FindsItsFilesWhateverTheirCaseAndRefusesFoldersThatAreNoGame) {
   EXPECT_EQ(folder.mapPath(12), dir + "/MAP0012.LMU");
   EXPECT_FALSE(folder.hasMap(2));
   EXPECT_EQ(folder.mapPath(2), dir + "/Map0002.lmu");
+  // Only names the editor writes are map files; a number past 32 bits is just another file's name.
+  for (const char* name : {"Map00013.lmu", "Map9999999999.lmu", "Map12345.lmu", "map2147483647.lmu", "Map0x14.lmu"}) {
+    testgame::writeFile(dir + "/" + name, "");
+  }
+  const GameFolder more(dir);
+  EXPECT_FALSE(more.hasMap(13));
+  EXPECT_TRUE(more.hasMap(12345));
+  EXPECT_TRUE(more.hasMap(2147483647));
+  EXPECT_FALSE(more.hasMap(20));
   testgame::writeFile(dir + "/Other.ldb", "");
   try {
     GameFolder again(dir);
