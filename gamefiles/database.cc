@@ -24,7 +24,8 @@ int32_t readNames(ByteReader& payload, std::map<int32_t, std::string>& names, Ot
   forEachRecord(payload, [&](int32_t id, ByteReader& record) {
     forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
       if (chunk == kName) {
-        if (value.remaining() > 0) names[id] = textValue(value);
+        // Records come by rising ID: each name goes in at the end, with no search.
+        if (value.remaining() > 0) names.insert_or_assign(names.end(), id, textValue(value));
       } else {
         other(id, chunk, value);
       }
