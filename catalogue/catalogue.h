@@ -3,8 +3,10 @@
 // with. Header-only facts, so that the plugin's trace can name its two codes from here too.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace vesk::catalogue {
 
@@ -101,5 +103,25 @@ constexpr bool isBlockPart(int32_t code) {
   return command != nullptr && (command->role == Role::kOption || command->role == Role::kElse ||
                                 command->role == Role::kCloses);
 }
+
+// A set of codes, for a pass over every line of a game that acts on a few: one look in a table
+// per line rather than a chain of comparisons a varied script mispredicts. Codes outside the
+// engine's range (garbage in a file) are in no set.
+class CodeSet {
+ public:
+  constexpr CodeSet(std::initializer_list<int32_t> codes) {
+    for (const int32_t code : codes) {
+      if (inRange(code)) bits_[static_cast<size_t>(code) >> 6] |= uint64_t{1} << (code & 63);
+    }
+  }
+  constexpr bool has(int32_t code) const {
+    return inRange(code) && ((bits_[static_cast<size_t>(code) >> 6] >> (code & 63)) & 1) != 0;
+  }
+
+ private:
+  static constexpr int32_t kCodes = 1 << 15;  // past every code of the table
+  static constexpr bool inRange(int32_t code) { return code >= 0 && code < kCodes; }
+  std::array<uint64_t, kCodes / 64> bits_{};
+};
 
 }  // namespace vesk::catalogue

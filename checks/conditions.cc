@@ -47,8 +47,14 @@ class Conditions final : public CheckFamily {
 
   void list(const ScriptList& list, FindingSink& sink) override {
     if (!sink.enabled(kConditionNeverSet)) return;
+    static constexpr catalogue::CodeSet kWriters{
+        catalogue::kSwitchOperation, catalogue::kVariableOperation, catalogue::kSetMoveRoute,
+        catalogue::kTeleportTargets, catalogue::kEscapeTarget,       catalogue::kInputNumber,
+        catalogue::kKeyInput,        catalogue::kMemorizeLocation,  catalogue::kGetTerrainId,
+        catalogue::kGetEventId,      catalogue::kSimulatedAttack};
     const gamefiles::CommandList& lines = list.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
+      if (!kWriters.has(lines.code(i))) continue;
       auto p = [&](size_t n) { return lines.parameter(i, n); };
       switch (lines.code(i)) {
         case catalogue::kSwitchOperation: {  // switch operation: ON and toggle can turn a switch on

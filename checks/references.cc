@@ -27,9 +27,12 @@ class References final : public CheckFamily {
   explicit References(const GameUnderCheck& game) : game_(game) {}
 
   void list(const ScriptList& list, FindingSink& sink) override {
+    if (!sink.enabled(kCallMissing) && !sink.enabled(kJumpMissingLabel) && !sink.enabled(kTransferMissingMap)) return;
+    static constexpr catalogue::CodeSet kReferences{kCallEvent, kBattleCallCommon, kJump, kTransfer};
     const gamefiles::CommandList& lines = list.lines;
     bool anyJump = false;
     for (size_t i = 0; i < lines.size(); ++i) {
+      if (!kReferences.has(lines.code(i))) continue;
       switch (lines.code(i)) {
         case kCallEvent:
         case kBattleCallCommon: call(list, i, sink); break;

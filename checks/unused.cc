@@ -1,7 +1,7 @@
 // Common events nothing calls: content an author may have parked or forgotten (information, off
 // unless asked for).
-#include <set>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "checks/families.h"
@@ -18,21 +18,22 @@ constexpr int32_t kEmptyListBytes = 4;  // the terminator alone: a free slot of 
 
 class Unused final : public CheckFamily {
  public:
-  explicit Unused(const GameUnderCheck& game) : game_(game) {}
+  explicit Unused(const GameUnderCheck& game) : game_(game), called_(game.database.commonEvents.size()) {}
 
   void list(const ScriptList& list, FindingSink& sink) override {
     if (!sink.enabled(kUnusedCommonEvent)) return;
     const gamefiles::CommandList& lines = list.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines.code(i) == catalogue::kCallEvent && lines.parameter(i, 0) == 0) called_.insert(lines.parameter(i, 1));
-      if (lines.code(i) == catalogue::kBattleCallCommonEvent) called_.insert(lines.parameter(i, 0));
+      if (lines.code(i) == catalogue::kCallEvent && lines.parameter(i, 0) == 0) call(lines.parameter(i, 1));
+      if (lines.code(i) == catalogue::kBattleCallCommonEvent) call(lines.parameter(i, 0));
     }
   }
 
   void finish(FindingSink& sink) override {
     if (!sink.enabled(kUnusedCommonEvent)) return;
-    for (const gamefiles::CommonEvent& common : game_.database.commonEvents) {
-      if (common.trigger != 5 || common.commands.length <= kEmptyListBytes || called_.count(common.id) != 0) continue;
+    for (size_t at = 0; at < called_.size(); ++at) {
+      const gamefiles::CommonEvent& common = game_.database.commonEvents[at];
+      if (common.trigger != 5 || common.commands.length <= kEmptyListBytes || called_[at]) continue;
       GamePlace place;
       place.common = true;
       place.commonEvent = common.id;
@@ -45,8 +46,19 @@ class Unused final : public CheckFamily {
   }
 
  private:
+  // Only the database's common events can be unused: a call of any other ID is not kept.
+  void call(int32_t id) {
+    const std::vector<gamefiles::CommonEvent>& commons = game_.database.commonEvents;
+    const gamefiles::CommonEvent* common = game_.database.commonEvent(id);
+    if (common == nullptr) return;
+    // A database written twice over the same ID calls each of them.
+    for (auto at = static_cast<size_t>(common - commons.data()); at < commons.size() && commons[at].id == id; ++at) {
+      called_[at] = true;
+    }
+  }
+
   const GameUnderCheck& game_;
-  std::set<int32_t> called_;
+  std::vector<bool> called_;  // by place in the database's list of common events
 };
 
 }  // namespace
