@@ -8,6 +8,7 @@
 #include "gamefiles/command_list.h"
 #include "gamefiles/database.h"
 #include "gamefiles/game_folder.h"
+#include "gamefiles/map_queue.h"
 #include "gamefiles/map_tree.h"
 #include "gamefiles/map_unit.h"
 #include "gamefiles/save_data.h"
@@ -234,6 +235,45 @@ TEST(GameFiles, EveryTruncationIsRefusedOrReadWithoutReadingPastTheEnd) {
       EXPECT_LE(e.offset(), n);
     }
   }
+}
+
+// More maps than the queue keeps read ahead, so that every slot is used again, by the reading
+// thread or by the walk when it reads ahead itself; a missing file and a broken one among them.
+TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
+  char pattern[] = "/tmp/vesk_queueXXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  constexpr int kMaps = 40;
+  std::vector<std::string> paths;
+  for (int id = 1; id <= kMaps; ++id) {
+    paths.push_back(dir + "/" + mapFileName(id));
+    testgame::Map map{id, "", {}};
+    for (int e = 1; e <= id % 4 + 1; ++e) map.events.push_back({e, "Event " + std::to_string(id) + "." + std::to_string(e), 0, 0, {}});
+    if (id == 13) {
+      testgame::writeFile(paths.back(), "LcfMapUnit but broken");
+    } else if (id != 7) {
+      testgame::writeFile(paths.back(), testgame::mapFile(map));
+    }
+  }
+  for (int round = 0; round < 20; ++round) {
+    MapQueue queue(paths);
+    for (int id = 1; id <= kMaps; ++id) {
+      const MapQueue::Read read = queue.next();
+      if (id == 7 || id == 13) {
+        ASSERT_NE(read.error, nullptr) << id;
+        EXPECT_EQ(read.map, nullptr);
+        EXPECT_EQ(read.error->file(), paths[static_cast<size_t>(id - 1)]);
+        continue;
+      }
+      ASSERT_NE(read.map, nullptr) << id;
+      EXPECT_EQ(read.map->path, paths[static_cast<size_t>(id - 1)]);
+      ASSERT_EQ(read.map->events.size(), static_cast<size_t>(id % 4 + 1)) << id;
+      EXPECT_EQ(read.map->events.back().name, "Event " + std::to_string(id) + "." + std::to_string(id % 4 + 1));
+    }
+  }
+  MapQueue leftEarly(paths);  // the walk stops after two maps: the reader must not wait for ever
+  leftEarly.next();
+  leftEarly.next();
+  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
 TEST(GameFolder, FindsItsFilesWhateverTheirCaseAndRefusesFoldersThatAreNoGame) {
