@@ -109,10 +109,12 @@ constexpr bool isBlockPart(int32_t code) {
 // engine's range (garbage in a file) are in no set.
 class CodeSet {
  public:
+  constexpr CodeSet() = default;
   constexpr CodeSet(std::initializer_list<int32_t> codes) {
-    for (const int32_t code : codes) {
-      if (inRange(code)) bits_[static_cast<size_t>(code) >> 6] |= uint64_t{1} << (code & 63);
-    }
+    for (const int32_t code : codes) add(code);
+  }
+  constexpr void add(int32_t code) {
+    if (inRange(code)) bits_[static_cast<size_t>(code) >> 6] |= uint64_t{1} << (code & 63);
   }
   constexpr bool has(int32_t code) const {
     return inRange(code) && ((bits_[static_cast<size_t>(code) >> 6] >> (code & 63)) & 1) != 0;

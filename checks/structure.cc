@@ -58,24 +58,21 @@ bool isPart(const BlockKind& block, int32_t code) {
 }
 
 // Whether a code opens or continues any block (the catalogue's roles): most lines do neither, and
-// are told so at once, by a table of every code the engine knows, built once.
-bool blockCode(int32_t code) {
-  constexpr int32_t kCodes = 1 << 15;
-  static const std::vector<bool> kBlockCodes = [] {
-    std::vector<bool> table(kCodes);
-    for (const catalogue::Command* command : catalogue::kCommands) {
-      switch (command->role) {
-        case catalogue::Role::kOpens: case catalogue::Role::kOpensWithParts: case catalogue::Role::kOption:
-        case catalogue::Role::kElse: case catalogue::Role::kCloses:
-          if (command->code >= 0 && command->code < kCodes) table[static_cast<size_t>(command->code)] = true;
-          break;
-        default: break;
-      }
+// are told so at once, by a table of every code the engine knows.
+constexpr catalogue::CodeSet kBlockCodes = [] {
+  catalogue::CodeSet codes;
+  for (const catalogue::Command* command : catalogue::kCommands) {
+    switch (command->role) {
+      case catalogue::Role::kOpens: case catalogue::Role::kOpensWithParts: case catalogue::Role::kOption:
+      case catalogue::Role::kElse: case catalogue::Role::kCloses:
+        codes.add(command->code);
+        break;
+      default: break;
     }
-    return table;
-  }();
-  return code >= 0 && code < kCodes && kBlockCodes[static_cast<size_t>(code)];
-}
+  }
+  return codes;
+}();
+bool blockCode(int32_t code) { return kBlockCodes.has(code); }
 
 // The block a continuation line belongs to, or null for any other line.
 const BlockKind* blockContinuedBy(int32_t code) {
