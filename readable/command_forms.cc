@@ -461,11 +461,7 @@ void Form::battleBranch() {
       out_ += ' ';
       appendWord(out_, kComparisons, p(4), "comparison");
       out_ += ' ';
-      if (p(2) == 0) {
-        number(p(3));
-      } else {
-        variable(p(3));
-      }
+      numberOr(p(2) != 0, p(3));
       break;
     case 2:
       hero(p(1));
@@ -585,15 +581,7 @@ bool Form::writeMore(int32_t code) {
       name("Play movie ");
       quoted(text());
       name(" at (");
-      if (p(0) == 1) {
-        variable(p(1));
-        name(", ");
-        variable(p(2));
-      } else {
-        number(p(1));
-        name(", ");
-        number(p(2));
-      }
+      point(p(0) == 1, p(1), p(2));
       name("), ");
       number(p(3));
       out_ += 'x';
@@ -665,15 +653,7 @@ bool Form::writeMore(int32_t code) {
     case catalogue::kGetTerrainId:
     case catalogue::kGetEventId:
       name(code == catalogue::kGetTerrainId ? "Terrain ID at (" : "Event ID at (");
-      if (p(0) == 0) {
-        number(p(1));
-        name(", ");
-        number(p(2));
-      } else {
-        variable(p(1));
-        name(", ");
-        variable(p(2));
-      }
+      point(p(0) != 0, p(1), p(2));
       name(") into ");
       variable(p(3));
       return true;

@@ -172,6 +172,20 @@ class Form {
   }
   void name(const char* words) { out_ += words; }
   void number(int64_t value) { appendNumber(out_, value); }
+  // A value as stored, or the variable that holds it.
+  void numberOr(bool inVariable, int32_t value) {
+    if (inVariable) {
+      variable(value);
+    } else {
+      number(value);
+    }
+  }
+  // A place "x, y": both stored, or both held in variables.
+  void point(bool inVariables, int32_t x, int32_t y) {
+    numberOr(inVariables, x);
+    name(", ");
+    numberOr(inVariables, y);
+  }
 
   // command_forms.cc: the parts many forms share.
   void record(const char* what, gamefiles::RecordKind kind, int32_t id);

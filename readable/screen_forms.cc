@@ -131,25 +131,13 @@ void Form::picture(int32_t code) {
   }
   const bool show = code == catalogue::kShowPicture;
   name(show ? "Show picture " : "Move picture ");
-  if (count >= 22 && p(17) != 0) {
-    variable(p(0));
-  } else {
-    number(p(0));
-  }
+  numberOr(count >= 22 && p(17) != 0, p(0));
   if (show) {
     out_ += ' ';
     quoted(text());
   }
   name(" at (");
-  if (p(1) == 1) {
-    variable(p(2));
-    name(", ");
-    variable(p(3));
-  } else {
-    number(p(2));
-    name(", ");
-    number(p(3));
-  }
+  point(p(1) == 1, p(2), p(3));
   out_ += ')';
   if (!show) {
     name(" over ");
@@ -160,20 +148,15 @@ void Form::picture(int32_t code) {
     flag(4, ", moves with the map");
     flag(7, ", transparent colour");
   }
+  // Zoom and transparency: a percentage, or a variable holding one (the later edition's layout).
+  auto percent = [&](bool inVariable, int32_t value) {
+    numberOr(inVariable, value);
+    if (!inVariable) name(" %");
+  };
   name(", zoom ");
-  if (count >= 22 && p(20) != 0) {
-    variable(p(5));
-  } else {
-    number(p(5));
-    name(" %");
-  }
+  percent(count >= 22 && p(20) != 0, p(5));
   name(", transparency ");
-  if (count >= 22 && p(21) != 0) {
-    variable(p(6));
-  } else {
-    number(p(6));
-    name(" %");
-  }
+  percent(count >= 22 && p(21) != 0, p(6));
   if (p(8) != 100 || p(9) != 100 || p(10) != 100 || p(11) != 100) {
     name(", colour ");
     colour(8, 4);
