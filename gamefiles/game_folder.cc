@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <string_view>
-#include <cstring>
 #include <vector>
 
 #include "gamefiles/chunk_reader.h"

@@ -88,7 +88,7 @@ MapQueue::Read MapQueue::next() {
   while (slot.holds.load() != i + 1 && readOne()) {
   }
   await(walkSleeps_, [&] { return slot.holds.load() == i + 1; });
-  return slot.error ? Read{nullptr, &*slot.error} : Read{&slot.map, nullptr};
+  return slot.handedOut();
 }
 
 #else
@@ -99,7 +99,7 @@ MapQueue::~MapQueue() = default;
 MapQueue::Read MapQueue::next() {
   Slot& slot = slots_[0];
   read(paths_[taken_++], slot);
-  return slot.error ? Read{nullptr, &*slot.error} : Read{&slot.map, nullptr};
+  return slot.handedOut();
 }
 
 #endif

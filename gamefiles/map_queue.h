@@ -8,7 +8,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -48,6 +47,7 @@ class MapQueue {
 #ifdef VESK_MAP_QUEUE_THREAD
     std::atomic<size_t> holds{0};  // 1 + the index of the map read into it; 0 for none yet
 #endif
+    Read handedOut() const { return error ? Read{nullptr, &*error} : Read{&map, nullptr}; }
   };
   static void read(const std::string& path, Slot& slot);
 

@@ -72,9 +72,8 @@ void MapUnit::commandsInto(const EventPage& page, CommandList& list) const {
 
 namespace {
 
-// The events and save counter of `map.bytes`, into `map`.
+// The events and save counter of `map.bytes`, into `map` (which holds no events yet).
 void parseInto(MapUnit& map) {
-  map.events.clear();
   map.saveCounter = 0;
   try {
     withFileName(map.path, [&] {
