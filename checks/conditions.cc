@@ -122,10 +122,8 @@ class Conditions final : public CheckFamily {
       sink.note("condition-never-set: variable conditions are not checked, since " + anyVariable_ +
                 " writes a variable whose ID a variable holds, which may be any");
     }
-    std::sort(constants_.begin(), constants_.end());
-    constants_.erase(std::unique(constants_.begin(), constants_.end()), constants_.end());
-    std::sort(scaled_.begin(), scaled_.end());
-    scaled_.erase(std::unique(scaled_.begin(), scaled_.end()), scaled_.end());
+    sortWrites(constants_);
+    sortWrites(scaled_);
     for (const Pending& p : pending_) {
       const bool isVariable = p.kind == Pending::kPageVariable;
       if (isVariable ? (!anyVariable_.empty() || canHold(p)) : (!anySwitch_.empty() || canTurnOn(p.id))) continue;
@@ -196,6 +194,37 @@ class Conditions final : public CheckFamily {
   void routeWrites(const gamefiles::MoveRoute& route) {
     for (const gamefiles::MoveStep& step : route.steps) {
       if (step.code == gamefiles::kMoveSwitchOn && !step.arguments.empty()) switchOn(step.arguments[0], step.arguments[0]);
+    }
+  }
+
+  // Sorts (ID, value) writes and drops repeats. A real game writes constants tens of thousands of
+  // times to a thousand or so variables: the writes are put in order of ID by counting them (IDs
+  // are small), then each ID's few values sorted, rather than the whole list sorted by comparison.
+  static void sortWrites(std::vector<std::pair<int32_t, int32_t>>& writes) {
+    int32_t top = 0;
+    for (const auto& w : writes) {
+      if (w.first < 0 || w.first >= kTabled) {  // no real game's: the plain sort
+        std::sort(writes.begin(), writes.end());
+        writes.erase(std::unique(writes.begin(), writes.end()), writes.end());
+        return;
+      }
+      top = std::max(top, w.first);
+    }
+    // Each ID's count, then where its writes end, then (once they are placed) where they begin.
+    std::vector<uint32_t> place(static_cast<size_t>(top) + 1, 0);
+    for (const auto& w : writes) ++place[static_cast<size_t>(w.first)];
+    uint32_t at = 0;
+    for (uint32_t& p : place) at = p += at;
+    std::vector<std::pair<int32_t, int32_t>> sorted(writes.size());
+    for (const auto& w : writes) sorted[--place[static_cast<size_t>(w.first)]] = w;
+    writes.clear();
+    for (size_t id = 0, from = 0; id < place.size(); ++id) {
+      const size_t to = id + 1 < place.size() ? place[id + 1] : sorted.size();
+      std::sort(sorted.begin() + static_cast<ptrdiff_t>(from), sorted.begin() + static_cast<ptrdiff_t>(to));
+      for (size_t i = from; i < to; ++i) {
+        if (i == from || sorted[i] != sorted[i - 1]) writes.push_back(sorted[i]);
+      }
+      from = to;
     }
   }
 

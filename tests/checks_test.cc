@@ -146,6 +146,36 @@ TEST(LintChecks, EachCheckFindsItsFaultAndLeavesItsNearMissesAlone) {
          p.variable = 3;
          p.value = 5;
        }},
+      {"a variable condition one of many writes makes hold", {},
+       {Line{10220, 0, "", {0, 5, 0, 0, 0, 9, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}},
+        Line{10220, 0, "", {0, 1, 0, 0, 0, 5, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 5, 0}},
+        Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}}},
+       {},
+       [](testgame::Game& g) {
+         auto& p = g.maps[0].events[1].pages[0];
+         p.conditionFlags = 4;
+         p.variable = 3;
+         p.value = 5;
+       }},
+      {"the value written to other variables only", {},
+       {Line{10220, 0, "", {0, 5, 0, 0, 0, 9, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}},
+        Line{10220, 0, "", {0, 1, 0, 0, 0, 5, 0}}, Line{10220, 0, "", {0, 4, 0, 0, 0, 7, 0}}},
+       {"condition-never-set"},
+       [](testgame::Game& g) {
+         auto& p = g.maps[0].events[1].pages[0];
+         p.conditionFlags = 4;
+         p.variable = 3;
+         p.value = 5;
+       }},
+      {"the value written, beside a write below ID 1", {},
+       {Line{10220, 0, "", {0, -4, 0, 0, 0, 5, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 6, 0}}},
+       {"id-beyond-database"},
+       [](testgame::Game& g) {
+         auto& p = g.maps[0].events[1].pages[0];
+         p.conditionFlags = 4;
+         p.variable = 3;
+         p.value = 5;
+       }},
       {"an autorun common event whose switch nothing turns on", {}, {}, {"condition-never-set"},
        [](testgame::Game& g) { g.commonEvents.push_back({3, "Intro", {Line{11410, 0, "", {1}}}, 3, 8}); }},
       {"a switch set only by a move route", {}, {Line{11330, 0, "", {10005, 0, 0, 0, 32, 7}}}, {},
