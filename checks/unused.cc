@@ -1,5 +1,6 @@
 // Common events nothing calls: content an author may have parked or forgotten (information, off
 // unless asked for).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ constexpr int32_t kEmptyListBytes = 4;  // the terminator alone: a free slot of 
 
 class Unused final : public CheckFamily {
  public:
-  explicit Unused(const GameUnderCheck& game) : game_(game), called_(game.database.commonEvents.size()) {}
+  explicit Unused(const GameUnderCheck& game) : game_(game) {}
 
   void list(const ScriptList& list, FindingSink& sink) override {
     if (!sink.enabled(kUnusedCommonEvent)) return;
@@ -31,9 +32,8 @@ class Unused final : public CheckFamily {
 
   void finish(FindingSink& sink) override {
     if (!sink.enabled(kUnusedCommonEvent)) return;
-    for (size_t at = 0; at < called_.size(); ++at) {
-      const gamefiles::CommonEvent& common = game_.database.commonEvents[at];
-      if (common.trigger != 5 || common.commands.length <= kEmptyListBytes || called_[at]) continue;
+    for (const gamefiles::CommonEvent& common : game_.database.commonEvents) {
+      if (common.trigger != 5 || common.commands.length <= kEmptyListBytes || called(common.id)) continue;
       GamePlace place;
       place.common = true;
       place.commonEvent = common.id;
@@ -46,19 +46,28 @@ class Unused final : public CheckFamily {
   }
 
  private:
-  // Only the database's common events can be unused: a call of any other ID is not kept.
+  // Calls are marked by ID, in a table for the IDs a database can hold (a real game has tens of
+  // thousands of calls), so that a database written twice over the same ID has each of them
+  // called. The database's other IDs, if any, are kept aside in order.
   void call(int32_t id) {
-    const std::vector<gamefiles::CommonEvent>& commons = game_.database.commonEvents;
-    const gamefiles::CommonEvent* common = game_.database.commonEvent(id);
-    if (common == nullptr) return;
-    // A database written twice over the same ID calls each of them.
-    for (auto at = static_cast<size_t>(common - commons.data()); at < commons.size() && commons[at].id == id; ++at) {
-      called_[at] = true;
+    if (id < 0 || id >= kTabled) {
+      if (game_.database.commonEvent(id) == nullptr) return;
+      const auto at = std::lower_bound(calledElse_.begin(), calledElse_.end(), id);
+      if (at == calledElse_.end() || *at != id) calledElse_.insert(at, id);
+      return;
     }
+    if (static_cast<size_t>(id) >= calledById_.size()) calledById_.resize(static_cast<size_t>(id) + 1);
+    calledById_[static_cast<size_t>(id)] = true;
+  }
+  bool called(int32_t id) const {
+    if (id < 0 || id >= kTabled) return std::binary_search(calledElse_.begin(), calledElse_.end(), id);
+    return static_cast<size_t>(id) < calledById_.size() && calledById_[static_cast<size_t>(id)];
   }
 
+  static constexpr int32_t kTabled = 1 << 16;
   const GameUnderCheck& game_;
-  std::vector<bool> called_;  // by place in the database's list of common events
+  std::vector<bool> calledById_;
+  std::vector<int32_t> calledElse_;  // sorted
 };
 
 }  // namespace

@@ -237,6 +237,22 @@ TEST(LintChecks, EachCheckFindsItsFaultAndLeavesItsNearMissesAlone) {
       // unused-common-event (information)
       {"a common event nothing calls", {}, {}, {"unused-common-event"},
        [](testgame::Game& g) { g.commonEvents.push_back({3, "Parked", {Line{11410, 0, "", {1}}}, 5}); }},
+      {"a common event a map page calls", {}, {Line{12330, 0, "", {0, 3, 0}}}, {},
+       [](testgame::Game& g) { g.commonEvents.push_back({3, "Shop", {Line{11410, 0, "", {1}}}, 5}); }},
+      {"a common event a battle page calls", {}, {}, {},
+       [](testgame::Game& g) {
+         g.commonEvents.push_back({3, "Shop", {Line{11410, 0, "", {1}}}, 5});
+         g.battlePages = {{Line{1005, 0, "", {3}}}};
+       }},
+      {"a database holding an ID twice, called once", {}, {Line{12330, 0, "", {0, 3, 0}}}, {},
+       [](testgame::Game& g) {
+         g.commonEvents.push_back({3, "Shop", {Line{11410, 0, "", {1}}}, 5});
+         g.commonEvents.push_back({3, "Shop again", {Line{11410, 0, "", {2}}}, 5});
+       }},
+      {"a common event of an ID past any table, called", {}, {Line{12330, 0, "", {0, 900000, 0}}}, {},
+       [](testgame::Game& g) { g.commonEvents.push_back({900000, "Far", {Line{11410, 0, "", {1}}}, 5}); }},
+      {"a common event of an ID past any table, not called", {}, {}, {"unused-common-event"},
+       [](testgame::Game& g) { g.commonEvents.push_back({900000, "Far", {Line{11410, 0, "", {1}}}, 5}); }},
   };
   for (const Case& c : cases) {
     Capture capture;
