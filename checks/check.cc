@@ -1,6 +1,7 @@
 // The registry of checks and the helpers every family uses.
 #include "checks/check.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "checks/families.h"
@@ -35,9 +36,14 @@ const std::vector<const CheckInfo*>& allChecks() {
   return all;
 }
 
-std::vector<std::unique_ptr<CheckFamily>> checkFamilies(const GameUnderCheck& game) {
+std::vector<std::unique_ptr<CheckFamily>> checkFamilies(const GameUnderCheck& game, const FindingSink& sink) {
   std::vector<std::unique_ptr<CheckFamily>> families;
-  for (const FamilyEntry& family : kFamilies) families.push_back(family.make(game));
+  for (const FamilyEntry& family : kFamilies) {
+    const std::vector<const CheckInfo*>& checks = family.checks();
+    if (std::any_of(checks.begin(), checks.end(), [&](const CheckInfo* check) { return sink.enabled(*check); })) {
+      families.push_back(family.make(game));
+    }
+  }
   return families;
 }
 

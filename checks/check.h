@@ -89,8 +89,9 @@ class CheckFamily {
 
 // Every check there is, in the order `vesk-sim lint --list-checks` gives them.
 const std::vector<const CheckInfo*>& allChecks();
-// The families for one game.
-std::vector<std::unique_ptr<CheckFamily>> checkFamilies(const GameUnderCheck& game);
+// The families for one game that have a check `sink` enables: the others would only be asked, on
+// every list, whether they have anything to do.
+std::vector<std::unique_ptr<CheckFamily>> checkFamilies(const GameUnderCheck& game, const FindingSink& sink);
 
 // Helpers for families: a finding at line `line` (from 0) of `list`, quoted in its readable form.
 Finding findingAt(const CheckInfo& check, const ScriptList& list, size_t line, readable::GameNames& names);

@@ -47,7 +47,7 @@ class Collector final : public FindingSink {
 class Walk {
  public:
   Walk(const GameUnderCheck& game, Collector& sink, LintResult& result, LintReport& report)
-      : families_(checkFamilies(game)), sink_(sink), result_(result), report_(report) {}
+      : families_(checkFamilies(game, sink)), sink_(sink), result_(result), report_(report) {}
 
   // Counts the list's lines (and, outside battles, its comments) and hands it to every family.
   void list(const ScriptList& list) {
