@@ -13,6 +13,7 @@
 #include "gamefiles/map_queue.h"
 #include "gamefiles/map_tree.h"
 #include "gamefiles/map_unit.h"
+#include "gamefiles/opened_game.h"
 
 namespace vesk::sim {
 
@@ -234,7 +235,12 @@ std::set<std::string> readBaseline(const std::string& path) {
 }
 
 LintResult lintGame(const std::string& dir, const Codepage& codepage, LintReport& report, const LintOptions& options) {
-  const gamefiles::GameFolder folder(dir);
+  gamefiles::OpenedGame game(dir);
+  return lintGame(game, codepage, report, options);
+}
+
+LintResult lintGame(gamefiles::OpenedGame& opened, const Codepage& codepage, LintReport& report, const LintOptions& options) {
+  const gamefiles::GameFolder& folder = opened.folder();
   const gamefiles::MapTree tree = gamefiles::readMapTree(folder.mapTree());
   // The maps are read ahead, from now on, while the database is read and then while each map
   // before them is checked.
@@ -243,7 +249,7 @@ LintResult lintGame(const std::string& dir, const Codepage& codepage, LintReport
     if (entry.kind == 1 && folder.hasMap(entry.id)) paths.push_back(folder.mapPath(entry.id));
   }
   gamefiles::MapQueue maps(std::move(paths));
-  const gamefiles::Database db = gamefiles::readDatabase(folder.database());
+  const gamefiles::Database db = opened.readDatabase();
   readable::FileNames names(&db, &tree, codepage);
   const GameUnderCheck game{folder, db, tree, names, &codepage};
   LintResult result;

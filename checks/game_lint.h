@@ -13,6 +13,7 @@
 #include "checks/check.h"
 #include "codepage/codepage.h"
 #include "gamefiles/chunk_reader.h"
+#include "gamefiles/opened_game.h"
 #include "readable/game_place.h"
 
 namespace vesk::sim {
@@ -89,6 +90,9 @@ struct LintResult {
 // finding; a malformed map or script is an error and the walk goes on. Throws GameFileError when
 // the folder, its database or its map tree cannot be read, or the baseline cannot be written.
 LintResult lintGame(const std::string& dir, const Codepage& codepage, LintReport& report, const LintOptions& options);
+// The same for a game whose folder, and perhaps database, a command has already read (to choose
+// its code page): they are not read again.
+LintResult lintGame(gamefiles::OpenedGame& game, const Codepage& codepage, LintReport& report, const LintOptions& options);
 
 // The keys of a baseline file's findings. Throws GameFileError when it cannot be read.
 std::set<std::string> readBaseline(const std::string& path);

@@ -88,17 +88,16 @@ int localeCodepage(const char* locale) {
   return 1252;
 }
 
-Choice chooseCodepage(const std::string& dir, std::optional<int> option, int systemDefault) {
+Choice chooseCodepage(gamefiles::OpenedGame& game, std::optional<int> option, int systemDefault) {
   if (option) return Choice{*option, Source::kOption, "--codepage"};
-  if (!dir.empty()) {
+  if (!game.dir().empty()) {
     try {
-      const gamefiles::GameFolder folder(dir);
-      if (auto setting = codepageSetting(folder)) {
+      if (auto setting = codepageSetting(game.folder())) {
         return Choice{setting->first, Source::kSetting,
                       "Encoding=" + std::to_string(setting->first) + " in " + setting->second};
       }
       if (canDetect()) {
-        if (auto detected = detectCodepage(dir, folder.database())) return *detected;
+        if (auto detected = detectCodepage(game)) return *detected;
       }
     } catch (const gamefiles::GameFileError&) {
       // a folder that cannot be read, or is no game's, sets and detects nothing; the command

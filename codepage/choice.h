@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gamefiles/game_folder.h"
+#include "gamefiles/opened_game.h"
 
 namespace vesk::codepage {
 
@@ -33,10 +34,11 @@ struct Choice {
 // "option", "setting", "detected", "default".
 const char* sourceName(Source source);
 
-// The choice for the game in `dir` (empty: no game). `systemDefault` is what the platform's own
-// default gives. Reading nothing it cannot: an unreadable .ini or database only leaves that step
-// out (the commands that read the game report their files themselves).
-Choice chooseCodepage(const std::string& dir, std::optional<int> option, int systemDefault);
+// The choice for the game in `game` (whose dir() is empty for no game). `systemDefault` is what
+// the platform's own default gives. Reading nothing it cannot: an unreadable folder, .ini or
+// database only leaves that step out (the commands that read the game report their files
+// themselves, from the same `game`, which keeps the listing and the database's bytes).
+Choice chooseCodepage(gamefiles::OpenedGame& game, std::optional<int> option, int systemDefault);
 
 // The code page an Encoding=N line of the folder's .ini files sets, with the file's name; the
 // first such line in file name order counts. Nothing when none does.
@@ -45,12 +47,11 @@ std::optional<std::pair<int, std::string>> codepageSetting(const gamefiles::Game
 // Whether this build detects code pages (not on Windows, where the system's is the game's own).
 bool canDetect();
 
-// The code page a detector finds for the game in the folder `dir` (its database at
-// `databasePath`), from the texts the author wrote and the game shows: the database's record names
-// and system texts, the map tree's names, and the maps' event names, messages and choice options
-// (not comments, which often hold another code page); with what decided it; nothing when it cannot
-// tell. See chooseCodepage.
-std::optional<Choice> detectCodepage(const std::string& dir, const std::string& databasePath);
+// The code page a detector finds for `game`, from the texts the author wrote and the game shows:
+// the database's record names and system texts, the map tree's names, and the maps' event names,
+// messages and choice options (not comments, which often hold another code page); with what
+// decided it; nothing when it cannot tell. See chooseCodepage.
+std::optional<Choice> detectCodepage(gamefiles::OpenedGame& game);
 
 // The host locale's code page (LC_ALL, LC_CTYPE or LANG: ja → 932, zh_TW → 950, ...), 1252 when
 // it names none this knows.

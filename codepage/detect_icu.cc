@@ -135,7 +135,7 @@ constexpr size_t kEnoughText = 64 << 10;
 // hold another code page than the game's. Only texts with a byte outside ASCII count; reading
 // stops at kEnoughText. Read only for a game whose database has such texts: an ASCII one is read
 // no further, as before.
-void collectShownTexts(const std::string& dir, std::vector<std::string>& sample) {
+void collectShownTexts(gamefiles::OpenedGame& game, std::vector<std::string>& sample) {
   size_t bytes = 0;
   auto take = [&](std::string_view text) {
     if (bytes >= kEnoughText || !nonAscii(text)) return;
@@ -151,10 +151,10 @@ void collectShownTexts(const std::string& dir, std::vector<std::string>& sample)
     }
   };
   try {
-    const gamefiles::GameFolder folder(dir);
+    const gamefiles::GameFolder& folder = game.folder();
     const gamefiles::MapTree tree = gamefiles::readMapTree(folder.mapTree());
     for (const gamefiles::MapTreeEntry& entry : tree.entries) take(entry.name);
-    const gamefiles::Database db = gamefiles::readDatabase(folder.database());
+    const gamefiles::Database db = gamefiles::parseDatabase(folder.database(), game.databaseBytes());
     for (const gamefiles::CommonEvent& common : db.commonEvents) {
       try {
         takeLines(db.commands(common));
@@ -238,17 +238,17 @@ std::string decoded(int codepage, std::string_view bytes) {
 
 bool canDetect() { return true; }
 
-std::optional<Choice> detectCodepage(const std::string& dir, const std::string& databasePath) {
+std::optional<Choice> detectCodepage(gamefiles::OpenedGame& game) {
   std::vector<std::string> sample, all;
   try {
-    collectTexts(gamefiles::readFileBytes(databasePath), sample, all);
+    collectTexts(game.databaseBytes(), sample, all);
   } catch (const gamefiles::FormatError&) {
     return std::nullopt;
   } catch (const gamefiles::GameFileError&) {
     return std::nullopt;
   }
   if (sample.empty() && all.empty()) return std::nullopt;  // all ASCII: nothing tells one code page from another
-  collectShownTexts(dir, sample);
+  collectShownTexts(game, sample);
   std::string text;
   for (const std::string& s : sample.empty() ? all : sample) text += s + "\n";
   const int strings = static_cast<int>(sample.empty() ? all.size() : sample.size());
@@ -274,7 +274,7 @@ std::optional<Choice> detectCodepage(const std::string& dir, const std::string& 
   }
 
   bool nonAsciiAssets = false;
-  const std::unordered_set<std::string> assets = assetNames(dir, nonAsciiAssets);
+  const std::unordered_set<std::string> assets = assetNames(game.dir(), nonAsciiAssets);
   if (!nonAsciiAssets) {
     if (candidates.empty() || candidates.front().second < kConfident) return std::nullopt;
     return Choice{candidates.front().first, Source::kDetected,

@@ -5,6 +5,6 @@ namespace vesk::codepage {
 
 bool canDetect() { return false; }
 
-std::optional<Choice> detectCodepage(const std::string&, const std::string&) { return std::nullopt; }
+std::optional<Choice> detectCodepage(gamefiles::OpenedGame&) { return std::nullopt; }
 
 }  // namespace vesk::codepage

@@ -11,6 +11,7 @@
 #include "gamefiles/map_queue.h"
 #include "gamefiles/map_tree.h"
 #include "gamefiles/map_unit.h"
+#include "gamefiles/opened_game.h"
 #include "gamefiles/save_data.h"
 #include "tests/game_writer.h"
 
@@ -304,6 +305,40 @@ TEST(GameFolder, FindsItsFilesWhateverTheirCaseAndRefusesFoldersThatAreNoGame) {
     ADD_FAILURE();
   } catch (const GameFileError& e) {
     EXPECT_NE(std::string(e.what()).find("more than one .ldb file"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
+
+TEST(OpenedGame, ListsAndReadsOnceAndGivesTheSameErrorEachTime) {
+  char pattern[] = "/tmp/vesk_openedXXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  OpenedGame none(dir);  // no game yet: each call says so, even once the files are there
+  EXPECT_THROW(none.folder(), GameFileError);
+  testgame::Game game;
+  game.heroes = {"Ana"};
+  testgame::writeGame(dir, game);
+  try {
+    none.databaseBytes();
+    ADD_FAILURE();
+  } catch (const GameFileError& e) {
+    EXPECT_EQ(e.file(), dir);
+    EXPECT_NE(std::string(e.what()).find("no .ldb file"), std::string::npos) << e.what();
+  }
+
+  OpenedGame opened(dir);
+  const std::string path = opened.folder().database();
+  const std::string bytes = opened.databaseBytes();
+  ASSERT_EQ(unlink(path.c_str()), 0);  // read once: what was read stays, and is parsed
+  EXPECT_EQ(opened.databaseBytes(), bytes);
+  const Database db = opened.readDatabase();
+  EXPECT_EQ(db.path, path);
+  EXPECT_EQ(db.heroes.at(1), "Ana");
+  EXPECT_THROW(opened.databaseBytes(), GameFileError);  // taken by the parse: the file is read again
+  try {
+    opened.readDatabase();
+    ADD_FAILURE();
+  } catch (const GameFileError& e) {
+    EXPECT_EQ(e.file(), path);
   }
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }

@@ -275,7 +275,8 @@ bool writeReport(const std::string& path, const std::string& html) {
   return true;
 }
 
-int lint(Options& options, const vesk::sim::Codepage& codepage, const vesk::codepage::Choice& choice) {
+int lint(Options& options, vesk::gamefiles::OpenedGame& game, const vesk::sim::Codepage& codepage,
+         const vesk::codepage::Choice& choice) {
   auto own = options.json ? vesk::sim::jsonLintReport(stdout, stderr) : vesk::sim::readableLintReport(stdout, stderr);
   vesk::report::LintHtml html(options.operands[0], codepage);
   vesk::report::TeeLintReport both(*own, html);
@@ -291,7 +292,7 @@ int lint(Options& options, const vesk::sim::Codepage& codepage, const vesk::code
     }
   }
   try {
-    const vesk::sim::LintResult result = vesk::sim::lintGame(options.operands[0], codepage, *report, options.lint);
+    const vesk::sim::LintResult result = vesk::sim::lintGame(game, codepage, *report, options.lint);
     if (!options.report.empty() && !writeReport(options.report, html.html())) return kUsageOrSetupError;
     if (result.errors > 0) return kUsageOrSetupError;
     return result.summary.errors + result.summary.warnings > 0 ? 1 : 0;
@@ -399,8 +400,11 @@ int run(int argc, char** argv) {
   }
   vesk::codepage::Choice choice;
   std::unique_ptr<vesk::sim::Codepage> codepage;
+  // The game as the code page's choice read it, which lint reads on from.
+  std::optional<vesk::gamefiles::OpenedGame> opened;
   auto chooseCodepage = [&]() {
-    choice = vesk::codepage::chooseCodepage(gameDir, options.codepage, vesk::sim::defaultCodepage());
+    opened.emplace(gameDir);
+    choice = vesk::codepage::chooseCodepage(*opened, options.codepage, vesk::sim::defaultCodepage());
     try {
       codepage = std::make_unique<vesk::sim::Codepage>(choice.number);
       return true;
@@ -412,7 +416,7 @@ int run(int argc, char** argv) {
   if (options.command == "lint" || options.command == "show") {
     if (!chooseCodepage()) return kUsageOrSetupError;
   }
-  if (options.command == "lint") return lint(options, *codepage, choice);
+  if (options.command == "lint") return lint(options, *opened, *codepage, choice);
   if (options.command == "show") return show(options, *codepage, choice);
 
   vesk::sim::GameOptions gameOptions{options.game,  options.save,      ".",  options.outcomes,
