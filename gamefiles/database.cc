@@ -15,7 +15,7 @@ constexpr uint32_t kName = 0x01;
 // A record list of named entries: fills `names` and gives the declared count. `other(id, chunk,
 // value)` sees every other chunk of each record.
 template <typename Other>
-int32_t readNames(ByteReader& payload, std::map<int32_t, std::string>& names, Other other) {
+int32_t readNames(ByteReader& payload, NameTable& names, Other other) {
   int32_t count = 0;
   if (!payload.atEnd()) {
     ByteReader peek = payload;
@@ -24,25 +24,25 @@ int32_t readNames(ByteReader& payload, std::map<int32_t, std::string>& names, Ot
   forEachRecord(payload, [&](int32_t id, ByteReader& record) {
     forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
       if (chunk == kName) {
-        // Records come by rising ID: each name goes in at the end, with no search.
-        if (value.remaining() > 0) names.insert_or_assign(names.end(), id, textValue(value));
+        if (value.remaining() > 0) names.set(id, value.bytes(value.remaining()));
       } else {
         other(id, chunk, value);
       }
     });
   });
+  names.sortById();  // records come by rising ID, but a file need not keep to it
   return count;
 }
-int32_t readNames(ByteReader& payload, std::map<int32_t, std::string>& names) {
+int32_t readNames(ByteReader& payload, NameTable& names) {
   return readNames(payload, names, [](int32_t, uint32_t, ByteReader&) {});
 }
 
 // Items of type 10 and skills of type 3 turn a switch ON when used: `typeChunk` holds the type,
 // `switchChunk` the switch.
 void readSwitchUses(ByteReader& payload, std::map<int32_t, int32_t>& uses, uint32_t typeChunk, int32_t switchType,
-                    uint32_t switchChunk, std::map<int32_t, std::string>* names) {
+                    uint32_t switchChunk, NameTable* names) {
   std::map<int32_t, int32_t> types, switches;
-  std::map<int32_t, std::string> unused;
+  NameTable unused;
   readNames(payload, names ? *names : unused, [&](int32_t id, uint32_t chunk, ByteReader& value) {
     if (chunk == typeChunk) types[id] = intValue(value);
     if (chunk == switchChunk) switches[id] = intValue(value);
@@ -100,7 +100,8 @@ Database parseDatabase(std::string path, std::string bytes) {
           break;
         case kTroops:
           readTroops(payload, db.troops);
-          for (const Troop& troop : db.troops) db.records[static_cast<int>(RecordKind::kTroop)][troop.id] = troop.name;
+          for (const Troop& troop : db.troops) db.records[static_cast<int>(RecordKind::kTroop)].set(troop.id, troop.name);
+          db.records[static_cast<int>(RecordKind::kTroop)].sortById();
           break;
         case 0x0E: readNames(payload, db.records[static_cast<int>(RecordKind::kEnemy)]); break;
         case 0x10: readNames(payload, db.records[static_cast<int>(RecordKind::kTerrain)]); break;

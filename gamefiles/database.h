@@ -9,6 +9,7 @@
 
 #include "gamefiles/chunk_reader.h"
 #include "gamefiles/command_list.h"
+#include "gamefiles/name_table.h"
 
 namespace vesk::gamefiles {
 
@@ -42,8 +43,8 @@ inline constexpr int kRecordKinds = 8;
 struct Database {
   std::string path;
   std::string bytes;  // the whole file: common events' scripts are decoded from it on demand
-  std::map<int32_t, std::string> heroes, items, switches, variables;  // names by ID, as stored
-  std::map<int32_t, std::string> records[kRecordKinds];               // by RecordKind, names by ID
+  NameTable heroes, items, switches, variables;  // names by ID, as stored
+  NameTable records[kRecordKinds];               // by RecordKind, names by ID
   int32_t switchCount = 0, variableCount = 0;  // the counts the editor declares
   bool laterEdition = false;  // the system chunk names the later engine edition (2003)
   int32_t saveCounter = 0;    // raised by the editor on each save: a save's common event states match it
@@ -54,7 +55,7 @@ struct Database {
   std::map<int32_t, int32_t> switchItems, switchSkills;
 
   const CommonEvent* commonEvent(int32_t id) const;
-  const std::map<int32_t, std::string>& names(RecordKind kind) const { return records[static_cast<int>(kind)]; }
+  const NameTable& names(RecordKind kind) const { return records[static_cast<int>(kind)]; }
   // Throws GameFileError naming this file when the list is malformed.
   CommandList commands(const CommonEvent& event) const;
   CommandList commands(const BattlePage& page) const;

@@ -9,10 +9,10 @@ namespace vesk {
 namespace {
 const char* const kComparisons[] = {"=", ">=", "<=", ">", "<", "!="};
 
-std::string named(const char* kind, int32_t id, const std::map<int32_t, std::string>& names) {
+std::string named(const char* kind, int32_t id, const gamefiles::NameTable& names) {
   std::string text = std::string(kind) + " " + std::to_string(id);
-  auto found = names.find(id);
-  if (found != names.end() && !found->second.empty()) text += " '" + found->second + "'";
+  const std::optional<std::string_view> name = names.find(id);
+  if (name && !name->empty()) text.append(" '").append(*name).append("'");
   return text;
 }
 

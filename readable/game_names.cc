@@ -60,23 +60,20 @@ std::string_view FileNames::cached(Cache& cache, int32_t id, Find find) {
       cache.dense.resize(at + 1);
     }
     cache.known[at] = 1;
-    if (const std::string* bytes = find()) cache.dense[at] = text(*bytes);
+    if (const std::optional<std::string_view> bytes = find()) cache.dense[at] = text(*bytes);
     return cache.dense[at];
   }
   auto known = cache.sparse.find(id);
   if (known != cache.sparse.end()) return known->second;
-  const std::string* bytes = find();
+  const std::optional<std::string_view> bytes = find();
   std::string& name = cache.sparse[id];
-  if (bytes != nullptr) name = text(*bytes);
+  if (bytes) name = text(*bytes);
   return name;
 }
 
-std::string_view FileNames::fromNames(Cache& cache, const std::map<int32_t, std::string>* names, int32_t id) {
+std::string_view FileNames::fromNames(Cache& cache, const gamefiles::NameTable* names, int32_t id) {
   if (names == nullptr) return {};
-  return cached(cache, id, [&]() -> const std::string* {
-    auto found = names->find(id);
-    return found == names->end() ? nullptr : &found->second;
-  });
+  return cached(cache, id, [&] { return names->find(id); });
 }
 
 std::string_view FileNames::switchName(int32_t id) {
@@ -95,25 +92,28 @@ std::string_view FileNames::recordName(gamefiles::RecordKind kind, int32_t id) {
 
 std::string_view FileNames::commonEventName(int32_t id) {
   if (database_ == nullptr) return {};
-  return cached(commonEvents_, id, [&]() -> const std::string* {
+  return cached(commonEvents_, id, [&]() -> std::optional<std::string_view> {
     const gamefiles::CommonEvent* common = database_->commonEvent(id);
-    return common ? &common->name : nullptr;
+    if (common == nullptr) return std::nullopt;
+    return common->name;
   });
 }
 
 std::string_view FileNames::mapName(int32_t id) {
   if (tree_ == nullptr) return {};
-  return cached(maps_, id, [&]() -> const std::string* {
+  return cached(maps_, id, [&]() -> std::optional<std::string_view> {
     const gamefiles::MapTreeEntry* entry = tree_->entry(id);
-    return entry ? &entry->name : nullptr;
+    if (entry == nullptr) return std::nullopt;
+    return entry->name;
   });
 }
 
 std::string_view FileNames::mapEventName(int32_t id) {
   if (map_ == nullptr) return {};
-  return cached(mapEvents_, id, [&]() -> const std::string* {
+  return cached(mapEvents_, id, [&]() -> std::optional<std::string_view> {
     const gamefiles::MapEvent* event = map_->event(id);
-    return event ? &event->name : nullptr;
+    if (event == nullptr) return std::nullopt;
+    return event->name;
   });
 }
 

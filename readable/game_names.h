@@ -62,7 +62,7 @@ class FileNames final : public GameNames {
   };
   template <typename Find>
   std::string_view cached(Cache& cache, int32_t id, Find find);
-  std::string_view fromNames(Cache& cache, const std::map<int32_t, std::string>* names, int32_t id);
+  std::string_view fromNames(Cache& cache, const gamefiles::NameTable* names, int32_t id);
 
   const gamefiles::Database* database_;
   const gamefiles::MapTree* tree_;

@@ -163,7 +163,7 @@ void listMap(int32_t mapId, const gamefiles::MapUnit& map, std::optional<int32_t
 void listDatabaseNames(const gamefiles::Database& db, FileNames& names, ListingSink& sink) {
   const struct {
     const char* kind;
-    const std::map<int32_t, std::string>& list;
+    const gamefiles::NameTable& list;
   } lists[] = {{"switch", db.switches}, {"variable", db.variables}, {"hero", db.heroes}, {"item", db.items}};
   for (const auto& l : lists) {
     for (const auto& [id, name] : l.list) sink.entry(l.kind, id, names.text(name), 0);

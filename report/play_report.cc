@@ -57,7 +57,7 @@ void PlayReport::readNames(const std::string& dir, const readable::TextDecoder& 
     const gamefiles::GameFolder folder(dir);
     const gamefiles::Database db = gamefiles::readDatabase(folder.database());
     const gamefiles::MapTree tree = gamefiles::readMapTree(folder.mapTree());
-    auto utf8 = [&](const std::map<int32_t, std::string>& names) {
+    auto utf8 = [&](const gamefiles::NameTable& names) {
       std::map<int32_t, std::string> out;
       for (const auto& [id, name] : names) out[id] = decoder.toUtf8(name);
       return out;

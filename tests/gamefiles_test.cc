@@ -11,6 +11,7 @@
 #include "gamefiles/map_queue.h"
 #include "gamefiles/map_tree.h"
 #include "gamefiles/map_unit.h"
+#include "gamefiles/name_table.h"
 #include "gamefiles/opened_game.h"
 #include "gamefiles/save_data.h"
 #include "tests/game_writer.h"
@@ -307,6 +308,31 @@ TEST(GameFolder, FindsItsFilesWhateverTheirCaseAndRefusesFoldersThatAreNoGame) {
     EXPECT_NE(std::string(e.what()).find("more than one .ldb file"), std::string::npos) << e.what();
   }
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
+
+TEST(NameTable, TheLastNameSetForAnIdIsItsNameInWhateverOrderTheyCome) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int32_t, std::string>> set;
+    std::vector<std::pair<int32_t, std::string>> expected;  // in order, as iterated once sorted
+  } cases[] = {
+      {"rising, as files keep them", {{1, "Door"}, {2, ""}, {7, "Gate"}}, {{1, "Door"}, {2, ""}, {7, "Gate"}}},
+      {"out of order, one ID twice", {{7, "Gate"}, {-3, "Odd"}, {2, "Old"}, {1, "Door"}, {2, "New"}},
+       {{-3, "Odd"}, {1, "Door"}, {2, "New"}, {7, "Gate"}}},
+      {"one ID again and again", {{5, "a"}, {5, "b"}, {5, "c"}}, {{5, "c"}}},
+  };
+  for (const auto& c : cases) {
+    NameTable table;
+    for (const auto& [id, name] : c.set) table.set(id, name);
+    for (const auto& [id, name] : c.expected) EXPECT_EQ(table.find(id), std::optional<std::string_view>(name)) << c.name;
+    EXPECT_FALSE(table.find(3)) << c.name;
+    EXPECT_THROW(table.at(3), std::out_of_range) << c.name;
+    table.sortById();
+    std::vector<std::pair<int32_t, std::string>> seen;
+    for (const auto& [id, name] : table) seen.emplace_back(id, std::string(name));
+    EXPECT_EQ(seen, c.expected) << c.name;
+    for (const auto& [id, name] : c.expected) EXPECT_EQ(table.at(id), name) << c.name;
+  }
 }
 
 TEST(OpenedGame, ListsAndReadsOnceAndGivesTheSameErrorEachTime) {
