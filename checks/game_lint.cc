@@ -31,7 +31,7 @@ std::string placeKey(const GamePlace& p) {
 
 class Collector final : public FindingSink {
  public:
-  explicit Collector(const CheckSelection& selection) : selection_(selection) { findings_.reserve(256); }
+  explicit Collector(const CheckSelection& selection) : selection_(selection) {}
   bool enabled(const CheckInfo& check) const override { return selection_.enabled(check); }
   void add(Finding finding) override {
     if (enabled(*finding.check)) findings_.push_back(std::move(finding));

@@ -20,6 +20,8 @@ int32_t readNames(ByteReader& payload, NameTable& names, Other other) {
   if (!payload.atEnd()) {
     ByteReader peek = payload;
     count = static_cast<int32_t>(peek.varint());
+    // A named record takes four bytes at least: a count no larger than that is believed.
+    if (const size_t declared = static_cast<uint32_t>(count); declared <= peek.remaining() / 4) names.reserve(declared);
   }
   forEachRecord(payload, [&](int32_t id, ByteReader& record) {
     forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {

@@ -23,6 +23,8 @@ class NameTable {
   // until then a look-up searches the whole table.
   void set(int32_t id, std::string_view name);
   void sortById();
+  // Room for `count` names, as a file declares them.
+  void reserve(size_t count) { slots_.reserve(count); }
 
   // The name of `id`, or nothing when the table has none.
   std::optional<std::string_view> find(int32_t id) const;
