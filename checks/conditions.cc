@@ -244,6 +244,12 @@ class Conditions final : public CheckFamily {
   }
 
   void pend(const ScriptList& list, Pending::Kind kind, int32_t id, int32_t comparison, int32_t value) {
+    // A condition a line already seen makes true is settled now and not kept: in a real game that
+    // is most of them (only the tables are asked, not the ranges, which may be many).
+    const bool isVariable = kind == Pending::kPageVariable;
+    if (!(isVariable ? anyVariable_ : anySwitch_).empty()) return;
+    const std::vector<bool>& marked = isVariable ? anyValue_ : switchesOn_;
+    if (id >= 0 && static_cast<size_t>(id) < marked.size() && marked[static_cast<size_t>(id)]) return;
     const GamePlace& at = list.place;
     pending_.push_back(Pending{kind, id, comparison, value, at.map, at.event, at.x, at.y, at.page, at.commonEvent,
                                at.common ? std::string() : at.eventName});

@@ -146,6 +146,20 @@ TEST(LintChecks, EachCheckFindsItsFaultAndLeavesItsNearMissesAlone) {
          p.variable = 3;
          p.value = 5;
        }},
+      {"a switch turned on only in a battle, walked after the page", {}, {}, {},
+       [](testgame::Game& g) {
+         g.battlePages = {{Line{10210, 0, "", {0, 7, 0, 0}}}};
+         g.maps[0].events[1].pages[0].conditionFlags = 1;
+         g.maps[0].events[1].pages[0].switchA = 7;
+       }},
+      {"a variable set only in a battle, walked after the page", {}, {}, {},
+       [](testgame::Game& g) {
+         g.battlePages = {{Line{10220, 0, "", {0, 3, 0, 0, 0, 5, 0}}}};
+         auto& p = g.maps[0].events[1].pages[0];
+         p.conditionFlags = 4;
+         p.variable = 3;
+         p.value = 5;
+       }},
       {"a variable condition one of many writes makes hold", {},
        {Line{10220, 0, "", {0, 5, 0, 0, 0, 9, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}},
         Line{10220, 0, "", {0, 1, 0, 0, 0, 5, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 5, 0}},
