@@ -47,9 +47,11 @@ class PluginComments final : public CheckFamily {
   }
 
   void list(const ScriptList& list, FindingSink& sink) override {
-    bool any = false;
-    for (const CheckInfo& check : kChecks) any = any || sink.enabled(check);
-    if (!any) return;
+    if (anyOn_ < 0) {  // asked once: the walk's one sink says the same for the whole walk
+      anyOn_ = 0;
+      for (const CheckInfo& check : kChecks) anyOn_ = anyOn_ || sink.enabled(check);
+    }
+    if (anyOn_ == 0) return;
     const gamefiles::CommandList& lines = list.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
       // A name ends at a line break, so the first line tells whether the comment may concern the
@@ -122,6 +124,7 @@ class PluginComments final : public CheckFamily {
   }
 
   const GameUnderCheck& game_;
+  int anyOn_ = -1;  // whether any of the family's checks is on; -1 before the first list
   DeclaredCounts declared_;
   StandInGame standIn_;
   static constexpr size_t kMaxWarnedBytes = 8u << 20;
