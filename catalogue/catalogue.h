@@ -119,9 +119,9 @@ class CodeSet {
   constexpr bool has(int32_t code) const {
     return inRange(code) && ((bits_[static_cast<size_t>(code) >> 6] >> (code & 63)) & 1) != 0;
   }
+  static constexpr int32_t kCodes = 1 << 15;  // past every code of the table: codes from 0 below it
 
  private:
-  static constexpr int32_t kCodes = 1 << 15;  // past every code of the table
   static constexpr bool inRange(int32_t code) { return code >= 0 && code < kCodes; }
   std::array<uint64_t, kCodes / 64> bits_{};
 };

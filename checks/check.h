@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "gamefiles/command_list.h"
 #include "gamefiles/database.h"
 #include "gamefiles/game_folder.h"
@@ -63,7 +64,24 @@ struct ScriptList {
   const gamefiles::MapEvent* event = nullptr;
   const gamefiles::EventPage* page = nullptr;
   const gamefiles::CommonEvent* common = nullptr;   // a common event's record
+  // The lines whose codes are among those the family given the list asked for (CheckFamily::codes),
+  // in order, when the walk picked them out in its one pass over the list; null when it did not.
+  const std::vector<uint32_t>* picked = nullptr;
 };
+
+// Calls each(i) for every line i of `list` whose code is in `codes`, in order: from the lines the
+// walk picked out for the family when it did (`codes` must then be what the family asked for),
+// else by a look at every line.
+template <typename Each>
+void forEachLineOf(const ScriptList& list, const catalogue::CodeSet& codes, Each each) {
+  if (list.picked != nullptr) {
+    for (const uint32_t i : *list.picked) each(static_cast<size_t>(i));
+    return;
+  }
+  for (size_t i = 0; i < list.lines.size(); ++i) {
+    if (codes.has(list.lines.code(i))) each(i);
+  }
+}
 
 // Where the findings go.
 class FindingSink {
@@ -80,6 +98,10 @@ class FindingSink {
 class CheckFamily {
  public:
   virtual ~CheckFamily() = default;
+  // The codes of the lines the family's list() acts on, which the walk then picks out of each list
+  // for it (ScriptList::picked) in one pass for every family; null for a family that looks at
+  // every line.
+  virtual const catalogue::CodeSet* codes() const { return nullptr; }
   virtual void list(const ScriptList&, FindingSink&) {}
   // A map event page's conditions (after its list), and a common event's trigger and switch.
   virtual void page(const ScriptList&, FindingSink&) {}

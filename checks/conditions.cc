@@ -38,6 +38,13 @@ struct Pending {
   std::string eventName;  // the only name the walk cannot give again at the end
 };
 
+// The lines that may turn a switch on or store a value.
+constexpr catalogue::CodeSet kWriters{
+    catalogue::kSwitchOperation, catalogue::kVariableOperation, catalogue::kSetMoveRoute,
+    catalogue::kTeleportTargets, catalogue::kEscapeTarget,       catalogue::kInputNumber,
+    catalogue::kKeyInput,        catalogue::kMemorizeLocation,  catalogue::kGetTerrainId,
+    catalogue::kGetEventId,      catalogue::kSimulatedAttack};
+
 class Conditions final : public CheckFamily {
  public:
   explicit Conditions(const GameUnderCheck& game) : game_(game) {
@@ -47,14 +54,8 @@ class Conditions final : public CheckFamily {
 
   void list(const ScriptList& list, FindingSink& sink) override {
     if (!sink.enabled(kConditionNeverSet)) return;
-    static constexpr catalogue::CodeSet kWriters{
-        catalogue::kSwitchOperation, catalogue::kVariableOperation, catalogue::kSetMoveRoute,
-        catalogue::kTeleportTargets, catalogue::kEscapeTarget,       catalogue::kInputNumber,
-        catalogue::kKeyInput,        catalogue::kMemorizeLocation,  catalogue::kGetTerrainId,
-        catalogue::kGetEventId,      catalogue::kSimulatedAttack};
     const gamefiles::CommandList& lines = list.lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (!kWriters.has(lines.code(i))) continue;
+    forEachLineOf(list, kWriters, [&](size_t i) {
       auto p = [&](size_t n) { return lines.parameter(i, n); };
       switch (lines.code(i)) {
         case catalogue::kSwitchOperation: {  // switch operation: ON and toggle can turn a switch on
@@ -87,8 +88,9 @@ class Conditions final : public CheckFamily {
           break;
         default: break;
       }
-    }
+    });
   }
+  const catalogue::CodeSet* codes() const override { return &kWriters; }
 
   void page(const ScriptList& list, FindingSink& sink) override {
     if (!sink.enabled(kConditionNeverSet)) return;

@@ -2,6 +2,7 @@
 #include "checks/game_lint.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -48,23 +49,48 @@ class Collector final : public FindingSink {
 class Walk {
  public:
   Walk(const GameUnderCheck& game, Collector& sink, LintResult& result, LintReport& report)
-      : families_(checkFamilies(game, sink)), sink_(sink), result_(result), report_(report) {}
+      : families_(checkFamilies(game, sink)), picked_(families_.size()), sink_(sink), result_(result), report_(report) {
+    for (size_t f = 0; f < families_.size() && f < kPickedFor; ++f) {
+      const catalogue::CodeSet* codes = families_[f]->codes();
+      if (codes == nullptr) continue;
+      if (familiesOf_.empty()) familiesOf_.resize(catalogue::CodeSet::kCodes);
+      for (int32_t code = 0; code < catalogue::CodeSet::kCodes; ++code) {
+        if (codes->has(code)) familiesOf_[static_cast<size_t>(code)] |= static_cast<uint8_t>(1u << f);
+      }
+      picks_[f] = true;
+    }
+  }
 
-  // Counts the list's lines (and, outside battles, its comments) and hands it to every family.
+  // Counts the list's lines (and, outside battles, its comments), picks out in the same pass the
+  // lines each family acts on, and hands the list to every family: one pass over the lines for
+  // all of them, where each family went over every line again.
   void list(const ScriptList& list) {
     LintSummary& s = result_.summary;
-    if (list.kind == ScriptList::Kind::kBattlePage) {
-      s.battleCommands += static_cast<int64_t>(list.lines.size());
-    } else {
-      s.commands += static_cast<int64_t>(list.lines.size());
-      for (size_t i = 0; i < list.lines.size(); ++i) {
-        if (list.lines.code(i) != catalogue::kComment) continue;
+    const gamefiles::CommandList& lines = list.lines;
+    const bool battle = list.kind == ScriptList::Kind::kBattlePage;
+    (battle ? s.battleCommands : s.commands) += static_cast<int64_t>(lines.size());
+    for (std::vector<uint32_t>& picked : picked_) picked.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int32_t code = lines.code(i);
+      if (code == catalogue::kComment && !battle) {
         ++s.comments;
-        const std::string_view text = list.lines.text(i);
+        const std::string_view text = lines.text(i);
         if (!text.empty() && text[0] == '@') ++s.pluginComments;
       }
+      if (code < 0 || static_cast<size_t>(code) >= familiesOf_.size()) continue;
+      for (unsigned each = familiesOf_[static_cast<size_t>(code)]; each != 0; each &= each - 1) {
+        picked_[static_cast<size_t>(__builtin_ctz(each))].push_back(static_cast<uint32_t>(i));
+      }
     }
-    for (auto& family : families_) family->list(list, sink_);
+    for (size_t f = 0; f < families_.size(); ++f) {
+      if (f >= kPickedFor || !picks_[f]) {
+        families_[f]->list(list, sink_);
+        continue;
+      }
+      ScriptList mine = list;
+      mine.picked = &picked_[f];
+      families_[f]->list(mine, sink_);
+    }
   }
   void page(const ScriptList& list) {
     for (auto& family : families_) family->page(list, sink_);
@@ -81,7 +107,11 @@ class Walk {
   }
 
  private:
+  static constexpr size_t kPickedFor = 8;  // families whose lines are picked out: one bit each
   std::vector<std::unique_ptr<CheckFamily>> families_;
+  std::vector<uint8_t> familiesOf_;             // by code: the families that act on its lines
+  std::array<bool, kPickedFor> picks_{};        // by family: whether its lines are picked out
+  std::vector<std::vector<uint32_t>> picked_;  // by family: the list's lines it acts on
   Collector& sink_;
   LintResult& result_;
   LintReport& report_;

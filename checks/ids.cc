@@ -16,6 +16,7 @@ const CheckInfo kIdBeyondDatabase{
     "or below 1"};
 
 using catalogue::kSwitchOperation, catalogue::kVariableOperation, catalogue::kBranch;
+constexpr catalogue::CodeSet kNaming{kSwitchOperation, kVariableOperation, kBranch};  // lines that name IDs
 
 class Ids final : public CheckFamily {
  public:
@@ -24,9 +25,8 @@ class Ids final : public CheckFamily {
   void list(const ScriptList& list, FindingSink& sink) override {
     if (!sink.enabled(kIdBeyondDatabase)) return;
     const gamefiles::CommandList& lines = list.lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    forEachLineOf(list, kNaming, [&](size_t i) {
       const int32_t code = lines.code(i);
-      if (code != kSwitchOperation && code != kVariableOperation && code != kBranch) continue;
       auto p = [&](size_t n) { return lines.parameter(i, n); };
       auto check = [&](bool switches, int32_t id) {
         if (!outside(switches, id)) return;
@@ -40,7 +40,7 @@ class Ids final : public CheckFamily {
           check(false, p(1));
           if (p(2) == 1) check(false, p(3));
         }
-        continue;
+        return;
       }
       const bool switches = code == kSwitchOperation;
       switch (p(0)) {
@@ -53,8 +53,9 @@ class Ids final : public CheckFamily {
         default: break;
       }
       if (!switches && (p(4) == 1 || p(4) == 2)) check(false, p(5));
-    }
+    });
   }
+  const catalogue::CodeSet* codes() const override { return &kNaming; }
 
   void page(const ScriptList& list, FindingSink& sink) override {
     if (!sink.enabled(kIdBeyondDatabase)) return;

@@ -45,6 +45,8 @@ bool ends(int32_t code) {
   }
 }
 
+constexpr catalogue::CodeSet kRepeats{kLoop, kJump};  // where a body may run again
+
 class Loops final : public CheckFamily {
  public:
   explicit Loops(const GameUnderCheck& game) : game_(game) {}
@@ -52,20 +54,21 @@ class Loops final : public CheckFamily {
   void list(const ScriptList& list, FindingSink& sink) override {
     if (!sink.enabled(kBusyLoop)) return;
     const gamefiles::CommandList& lines = list.lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    forEachLineOf(list, kRepeats, [&](size_t i) {
       if (lines.code(i) == kLoop) {
         const size_t end = loopEnd(lines, i);
         if (end < lines.size() && busy(lines, i + 1, end)) report(list, i, "this loop", sink);
-      } else if (lines.code(i) == kJump) {
-        const size_t label = labelOf(lines, lines.parameter(i, 0));
-        if (label >= i || lines.indent(i) != lines.indent(label)) continue;  // forward, missing, or inside a block
-        bool sameBlock = true;
-        for (size_t j = label + 1; j < i && sameBlock; ++j) sameBlock = lines.indent(j) >= lines.indent(label);
-        if (sameBlock && busy(lines, label + 1, i)) report(list, i, "this jump back to label " +
-                                                                 std::to_string(lines.parameter(i, 0)), sink);
+        return;
       }
-    }
+      const size_t label = labelOf(lines, lines.parameter(i, 0));
+      if (label >= i || lines.indent(i) != lines.indent(label)) return;  // forward, missing, or inside a block
+      bool sameBlock = true;
+      for (size_t j = label + 1; j < i && sameBlock; ++j) sameBlock = lines.indent(j) >= lines.indent(label);
+      if (sameBlock && busy(lines, label + 1, i)) report(list, i, "this jump back to label " +
+                                                               std::to_string(lines.parameter(i, 0)), sink);
+    });
   }
+  const catalogue::CodeSet* codes() const override { return &kRepeats; }
 
  private:
   // The end line of the loop at `open`: the first 22210 at its indent, before any shallower line.

@@ -39,6 +39,8 @@ const CheckInfo& checkNamed(const char* id) {
   return kChecks[0];
 }
 
+constexpr catalogue::CodeSet kComments{catalogue::kComment};  // a comment's first line
+
 class PluginComments final : public CheckFamily {
  public:
   explicit PluginComments(const GameUnderCheck& game)
@@ -53,19 +55,19 @@ class PluginComments final : public CheckFamily {
     }
     if (anyOn_ == 0) return;
     const gamefiles::CommandList& lines = list.lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    forEachLineOf(list, kComments, [&](size_t first) {
       // A name ends at a line break, so the first line tells whether the comment may concern the
       // plugin; only then are its lines joined as the game joins them.
-      if (lines.code(i) != catalogue::kComment || !mayConcernThePlugin(lines.text(i))) continue;
-      std::string text(lines.text(i));
-      const size_t first = i;
-      while (i + 1 < lines.size() && lines.code(i + 1) == catalogue::kCommentLine) {
+      if (!mayConcernThePlugin(lines.text(first))) return;
+      std::string text(lines.text(first));
+      for (size_t i = first + 1; i < lines.size() && lines.code(i) == catalogue::kCommentLine; ++i) {
         text += "\r\n";
-        text += lines.text(++i);
+        text += lines.text(i);
       }
       comment(list, first, text, sink);
-    }
+    });
   }
+  const catalogue::CodeSet* codes() const override { return &kComments; }
 
  private:
   // Most comments of a game are notes or other plugins' commands: only a comment whose name

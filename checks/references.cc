@@ -22,6 +22,7 @@ using catalogue::kCallEvent, catalogue::kLabel;
 constexpr int32_t kBattleCallCommon = catalogue::kBattleCallCommonEvent, kJump = catalogue::kJumpToLabel,
                   kTransfer = catalogue::kTransferPlayer;
 constexpr int32_t kThisEvent = 10005;  // a character ID, not a command
+constexpr catalogue::CodeSet kReferences{kCallEvent, kBattleCallCommon, kJump, kTransfer};
 
 class References final : public CheckFamily {
  public:
@@ -43,11 +44,9 @@ class References final : public CheckFamily {
 
   void list(const ScriptList& list, FindingSink& sink) override {
     if (!sink.enabled(kCallMissing) && !sink.enabled(kJumpMissingLabel) && !sink.enabled(kTransferMissingMap)) return;
-    static constexpr catalogue::CodeSet kReferences{kCallEvent, kBattleCallCommon, kJump, kTransfer};
     const gamefiles::CommandList& lines = list.lines;
     bool anyJump = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (!kReferences.has(lines.code(i))) continue;
+    forEachLineOf(list, kReferences, [&](size_t i) {
       switch (lines.code(i)) {
         case kCallEvent:
         case kBattleCallCommon: call(list, i, sink); break;
@@ -55,9 +54,10 @@ class References final : public CheckFamily {
         case kTransfer: transfer(list, i, sink); break;
         default: break;
       }
-    }
+    });
     if (anyJump && sink.enabled(kJumpMissingLabel)) jumps(list, sink);
   }
+  const catalogue::CodeSet* codes() const override { return &kReferences; }
 
  private:
   void call(const ScriptList& list, size_t i, FindingSink& sink) {

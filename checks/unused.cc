@@ -16,6 +16,7 @@ const CheckInfo kUnusedCommonEvent{
     "a common event with the call trigger and a non-empty list that no line calls by number"};
 
 constexpr int32_t kEmptyListBytes = 4;  // the terminator alone: a free slot of the database
+constexpr catalogue::CodeSet kCalls{catalogue::kCallEvent, catalogue::kBattleCallCommonEvent};
 
 class Unused final : public CheckFamily {
  public:
@@ -24,11 +25,12 @@ class Unused final : public CheckFamily {
   void list(const ScriptList& list, FindingSink& sink) override {
     if (!sink.enabled(kUnusedCommonEvent)) return;
     const gamefiles::CommandList& lines = list.lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    forEachLineOf(list, kCalls, [&](size_t i) {
       if (lines.code(i) == catalogue::kCallEvent && lines.parameter(i, 0) == 0) call(lines.parameter(i, 1));
       if (lines.code(i) == catalogue::kBattleCallCommonEvent) call(lines.parameter(i, 0));
-    }
+    });
   }
+  const catalogue::CodeSet* codes() const override { return &kCalls; }
 
   void finish(FindingSink& sink) override {
     if (!sink.enabled(kUnusedCommonEvent)) return;
