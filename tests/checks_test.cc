@@ -77,6 +77,18 @@ LintOptions everything() {
   return options;
 }
 
+// Event 2's first page needing switch 7 ON, or variable 3 at 5 or more: the condition cases' page.
+void needsSwitch7(testgame::Game& g) {
+  g.maps[0].events[1].pages[0].conditionFlags = 1;
+  g.maps[0].events[1].pages[0].switchA = 7;
+}
+void needsVariable3At5(testgame::Game& g) {
+  auto& p = g.maps[0].events[1].pages[0];
+  p.conditionFlags = 4;
+  p.variable = 3;
+  p.value = 5;
+}
+
 const std::vector<Line> kBranch = {Line{12010, 0, "", {0, 1, 0, 0, 0, 1}}, Line{10210, 1, "", {0, 2, 0, 0}},
                                    Line{10, 1, "", {}},
                                    Line{22010, 0, "", {}},
@@ -134,85 +146,48 @@ TEST(LintChecks, EachCheckFindsItsFaultAndLeavesItsNearMissesAlone) {
       {"the last switch the database declares", {}, {Line{10210, 0, "", {0, 10, 0, 0}}}, {}},
       // condition-never-set
       {"a page waiting on a switch nothing turns on", {}, {Line{10210, 0, "", {0, 7, 0, 1}}}, {"condition-never-set"},
-       [](testgame::Game& g) {
-         g.maps[0].events[1].pages[0].conditionFlags = 1;
-         g.maps[0].events[1].pages[0].switchA = 7;
-       }},
+       needsSwitch7},
       {"a variable condition nothing makes hold", {}, {Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}}},
        {"condition-never-set"},
-       [](testgame::Game& g) {
-         auto& p = g.maps[0].events[1].pages[0];
-         p.conditionFlags = 4;
-         p.variable = 3;
-         p.value = 5;
-       }},
+       needsVariable3At5},
       {"a switch turned on only in a battle, walked after the page", {}, {}, {},
        [](testgame::Game& g) {
          g.battlePages = {{Line{10210, 0, "", {0, 7, 0, 0}}}};
-         g.maps[0].events[1].pages[0].conditionFlags = 1;
-         g.maps[0].events[1].pages[0].switchA = 7;
+         needsSwitch7(g);
        }},
       {"a variable set only in a battle, walked after the page", {}, {}, {},
        [](testgame::Game& g) {
          g.battlePages = {{Line{10220, 0, "", {0, 3, 0, 0, 0, 5, 0}}}};
-         auto& p = g.maps[0].events[1].pages[0];
-         p.conditionFlags = 4;
-         p.variable = 3;
-         p.value = 5;
+         needsVariable3At5(g);
        }},
       {"a variable condition one of many writes makes hold", {},
        {Line{10220, 0, "", {0, 5, 0, 0, 0, 9, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}},
         Line{10220, 0, "", {0, 1, 0, 0, 0, 5, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 5, 0}},
         Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}}},
        {},
-       [](testgame::Game& g) {
-         auto& p = g.maps[0].events[1].pages[0];
-         p.conditionFlags = 4;
-         p.variable = 3;
-         p.value = 5;
-       }},
+       needsVariable3At5},
       {"the value written to other variables only", {},
        {Line{10220, 0, "", {0, 5, 0, 0, 0, 9, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}},
         Line{10220, 0, "", {0, 1, 0, 0, 0, 5, 0}}, Line{10220, 0, "", {0, 4, 0, 0, 0, 7, 0}}},
        {"condition-never-set"},
-       [](testgame::Game& g) {
-         auto& p = g.maps[0].events[1].pages[0];
-         p.conditionFlags = 4;
-         p.variable = 3;
-         p.value = 5;
-       }},
+       needsVariable3At5},
       {"the value written, beside a write below ID 1", {},
        {Line{10220, 0, "", {0, -4, 0, 0, 0, 5, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 6, 0}}},
        {"id-beyond-database"},
-       [](testgame::Game& g) {
-         auto& p = g.maps[0].events[1].pages[0];
-         p.conditionFlags = 4;
-         p.variable = 3;
-         p.value = 5;
-       }},
+       needsVariable3At5},
       {"an autorun common event whose switch nothing turns on", {}, {}, {"condition-never-set"},
        [](testgame::Game& g) { g.commonEvents.push_back({3, "Intro", {Line{11410, 0, "", {1}}}, 3, 8}); }},
       {"a switch set only by a move route", {}, {Line{11330, 0, "", {10005, 0, 0, 0, 32, 7}}}, {},
-       [](testgame::Game& g) {
-         g.maps[0].events[1].pages[0].conditionFlags = 1;
-         g.maps[0].events[1].pages[0].switchA = 7;
-       }},
+       needsSwitch7},
       {"a switch set only by a switch item", {}, {}, {},
        [](testgame::Game& g) {
          g.switchItems = {{2, 7}};
-         g.maps[0].events[1].pages[0].conditionFlags = 1;
-         g.maps[0].events[1].pages[0].switchA = 7;
+         needsSwitch7(g);
        }},
       {"a switch set only as a teleport target's", {}, {Line{11810, 0, "", {0, 1, 0, 0, 1, 7}}}, {},
-       [](testgame::Game& g) {
-         g.maps[0].events[1].pages[0].conditionFlags = 1;
-         g.maps[0].events[1].pages[0].switchA = 7;
-       }},
+       needsSwitch7},
       {"a switch set only through a variable-target operation", {}, {Line{10210, 0, "", {2, 4, 0, 0}}}, {},
-       [](testgame::Game& g) {
-         g.maps[0].events[1].pages[0].conditionFlags = 1;
-         g.maps[0].events[1].pages[0].switchA = 7;
-       }},
+       needsSwitch7},
       {"a variable condition that holds at 0", {}, {}, {},
        [](testgame::Game& g) {
          auto& p = g.maps[0].events[1].pages[0];
@@ -221,12 +196,7 @@ TEST(LintChecks, EachCheckFindsItsFaultAndLeavesItsNearMissesAlone) {
          p.value = 0;
        }},
       {"a variable stored by number input", {}, {Line{10150, 0, "", {2, 3}}}, {},
-       [](testgame::Game& g) {
-         auto& p = g.maps[0].events[1].pages[0];
-         p.conditionFlags = 4;
-         p.variable = 3;
-         p.value = 5;
-       }},
+       needsVariable3At5},
       // busy-loop
       {"a loop of operations alone", {}, {Line{12210, 0, "", {}}, Line{10220, 1, "", {0, 1, 0, 1, 0, 1, 0}},
                                           Line{10, 1, "", {}}, Line{22210, 0, "", {}}},
