@@ -94,7 +94,8 @@ class FindingSink {
 };
 
 // A family of checks: its visits, in the walk's order (common events, then maps one at a time with
-// their pages, then battle pages), and a last word when the walk is done.
+// their pages, then battle pages), and a last word when the walk is done. A family is made only
+// when one of its checks is on (checkFamilies).
 class CheckFamily {
  public:
   virtual ~CheckFamily() = default;

@@ -12,6 +12,7 @@
 
 #include "catalogue/catalogue.h"
 #include "checks/families.h"
+#include "checks/id_set.h"
 #include "gamefiles/move_route.h"
 #include "readable/command_text.h"
 
@@ -45,11 +46,28 @@ constexpr catalogue::CodeSet kWriters{
     catalogue::kKeyInput,        catalogue::kMemorizeLocation,  catalogue::kGetTerrainId,
     catalogue::kGetEventId,      catalogue::kSimulatedAttack};
 
+// IDs written: single ones (most writes) in a set, ranges as they are.
+struct Written {
+  IdSet single;
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  void add(int32_t first, int32_t last) {
+    if (first > last) return;  // a range high to low writes nothing
+    if (first == last) {
+      single.add(first);
+    } else {
+      ranges.emplace_back(first, last);
+    }
+  }
+  bool has(int32_t id) const {
+    return single.has(id) || std::any_of(ranges.begin(), ranges.end(), [&](const auto& r) { return r.first <= id && id <= r.second; });
+  }
+};
+
 class Conditions final : public CheckFamily {
  public:
   explicit Conditions(const GameUnderCheck& game) : game_(game) {
-    for (const auto& [item, id] : game.database.switchItems) switchOn(id, id);
-    for (const auto& [skill, id] : game.database.switchSkills) switchOn(id, id);
+    for (const auto& [item, id] : game.database.switchItems) switchesOn_.add(id, id);
+    for (const auto& [skill, id] : game.database.switchSkills) switchesOn_.add(id, id);
   }
 
   void list(const ScriptList& list, FindingSink& sink) override {
@@ -61,8 +79,8 @@ class Conditions final : public CheckFamily {
         case catalogue::kSwitchOperation: {  // switch operation: ON and toggle can turn a switch on
           const int32_t operation = p(3);
           if (operation != 0 && operation < 2) break;
-          if (p(0) == 0) switchOn(p(1), p(1));
-          if (p(0) == 1) switchOn(p(1), p(2));
+          if (p(0) == 0) switchesOn_.add(p(1), p(1));
+          if (p(0) == 1) switchesOn_.add(p(1), p(2));
           if (p(0) == 2 && anySwitch_.empty()) anySwitch_ = where(list, i);
           break;
         }
@@ -73,18 +91,18 @@ class Conditions final : public CheckFamily {
           break;
         }
         case catalogue::kTeleportTargets:
-          if (p(4) != 0) switchOn(p(5), p(5));
+          if (p(4) != 0) switchesOn_.add(p(5), p(5));
           break;
         case catalogue::kEscapeTarget:
-          if (p(3) != 0) switchOn(p(4), p(4));
+          if (p(3) != 0) switchesOn_.add(p(4), p(4));
           break;
-        case catalogue::kInputNumber: anything(p(1), p(1)); break;
-        case catalogue::kKeyInput: anything(p(0), p(0)); break;
-        case catalogue::kMemorizeLocation: anything(p(0), p(0)), anything(p(1), p(1)), anything(p(2), p(2)); break;
+        case catalogue::kInputNumber: anyValue_.add(p(1), p(1)); break;
+        case catalogue::kKeyInput: anyValue_.add(p(0), p(0)); break;
+        case catalogue::kMemorizeLocation: anyValue_.add(p(0), p(0)), anyValue_.add(p(1), p(1)), anyValue_.add(p(2), p(2)); break;
         case catalogue::kGetTerrainId:
-        case catalogue::kGetEventId: anything(p(3), p(3)); break;
+        case catalogue::kGetEventId: anyValue_.add(p(3), p(3)); break;
         case catalogue::kSimulatedAttack:
-          if (p(6) != 0) anything(p(7), p(7));
+          if (p(6) != 0) anyValue_.add(p(7), p(7));
           break;
         default: break;
       }
@@ -128,7 +146,7 @@ class Conditions final : public CheckFamily {
     sortWrites(scaled_);
     for (const Pending& p : pending_) {
       const bool isVariable = p.kind == Pending::kPageVariable;
-      if (isVariable ? (!anyVariable_.empty() || canHold(p)) : (!anySwitch_.empty() || canTurnOn(p.id))) continue;
+      if (isVariable ? (!anyVariable_.empty() || canHold(p)) : (!anySwitch_.empty() || switchesOn_.has(p.id))) continue;
       sink.add(findingOf(p));
     }
   }
@@ -138,32 +156,6 @@ class Conditions final : public CheckFamily {
     GamePlace place = list.place;
     place.line = static_cast<int32_t>(line + 1);
     return describe(place);
-  }
-
-  // Single switches (most writes) are marked in a table; ranges are kept as they are.
-  void switchOn(int32_t first, int32_t last) {
-    if (first > last) return;  // a range high to low turns nothing on
-    if (first == last && first >= 0 && first < kTabled) {
-      if (static_cast<size_t>(first) >= switchesOn_.size()) switchesOn_.resize(static_cast<size_t>(first) + 1);
-      switchesOn_[static_cast<size_t>(first)] = true;
-      return;
-    }
-    switchRanges_.emplace_back(first, last);
-  }
-  bool canTurnOn(int32_t id) const {
-    if (id >= 0 && static_cast<size_t>(id) < switchesOn_.size() && switchesOn_[static_cast<size_t>(id)]) return true;
-    return std::any_of(switchRanges_.begin(), switchRanges_.end(),
-                       [&](const auto& r) { return r.first <= id && id <= r.second; });
-  }
-
-  void anything(int32_t first, int32_t last) {
-    if (first > last) return;
-    if (first == last && first >= 0 && first < kTabled) {
-      if (static_cast<size_t>(first) >= anyValue_.size()) anyValue_.resize(static_cast<size_t>(first) + 1);
-      anyValue_[static_cast<size_t>(first)] = true;
-      return;
-    }
-    anyRanges_.emplace_back(first, last);
   }
 
   void variableOperation(const ScriptList& list, size_t i) {
@@ -181,7 +173,7 @@ class Conditions final : public CheckFamily {
     const bool wide = static_cast<int64_t>(last) - first > 1000;
     if ((operation == 1 || operation == 2) && operand == 0 && p(5) == 0) return;  // adds nothing
     if (wide || (operation != 0 && !(operation >= 3 && operand == 0)) || (operation == 0 && operand != 0)) {
-      anything(first, last);
+      anyValue_.add(first, last);
       return;
     }
     for (int64_t id = first; id <= last; ++id) {
@@ -195,7 +187,7 @@ class Conditions final : public CheckFamily {
 
   void routeWrites(const gamefiles::MoveRoute& route) {
     for (const gamefiles::MoveStep& step : route.steps) {
-      if (step.code == gamefiles::kMoveSwitchOn && !step.arguments.empty()) switchOn(step.arguments[0], step.arguments[0]);
+      if (step.code == gamefiles::kMoveSwitchOn && !step.arguments.empty()) switchesOn_.add(step.arguments[0], step.arguments[0]);
     }
   }
 
@@ -231,11 +223,7 @@ class Conditions final : public CheckFamily {
   }
 
   bool canHold(const Pending& p) const {
-    if (p.id >= 0 && static_cast<size_t>(p.id) < anyValue_.size() && anyValue_[static_cast<size_t>(p.id)]) return true;
-    if (std::any_of(anyRanges_.begin(), anyRanges_.end(),
-                    [&](const auto& r) { return r.first <= p.id && p.id <= r.second; })) {
-      return true;
-    }
+    if (anyValue_.has(p.id)) return true;
     const bool scaled = std::binary_search(scaled_.begin(), scaled_.end(), std::make_pair(p.id, 0));
     const auto from = std::lower_bound(constants_.begin(), constants_.end(), std::make_pair(p.id, INT32_MIN));
     for (auto it = from; it != constants_.end() && it->first == p.id; ++it) {
@@ -250,8 +238,7 @@ class Conditions final : public CheckFamily {
     // is most of them (only the tables are asked, not the ranges, which may be many).
     const bool isVariable = kind == Pending::kPageVariable;
     if (!(isVariable ? anyVariable_ : anySwitch_).empty()) return;
-    const std::vector<bool>& marked = isVariable ? anyValue_ : switchesOn_;
-    if (id >= 0 && static_cast<size_t>(id) < marked.size() && marked[static_cast<size_t>(id)]) return;
+    if ((isVariable ? anyValue_ : switchesOn_).single.has(id)) return;
     const GamePlace& at = list.place;
     pending_.push_back(Pending{kind, id, comparison, value, at.map, at.event, at.x, at.y, at.page, at.commonEvent,
                                at.common ? std::string() : at.eventName});
@@ -301,8 +288,7 @@ class Conditions final : public CheckFamily {
 
   static constexpr int32_t kTabled = 1 << 20;
   const GameUnderCheck& game_;
-  std::vector<bool> switchesOn_, anyValue_;  // single IDs turned on, or written any value
-  std::vector<std::pair<int32_t, int32_t>> switchRanges_, anyRanges_;
+  Written switchesOn_, anyValue_;  // switches turned on; variables written any value
   // Constants set in each variable (ID, value), sorted at the end; variables multiplied, divided
   // or taken modulo by a constant (0 stays 0, the rest scales).
   std::vector<std::pair<int32_t, int32_t>> constants_, scaled_;

@@ -2,7 +2,6 @@
 #include "checks/game_lint.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -57,7 +56,6 @@ class Walk {
       for (int32_t code = 0; code < catalogue::CodeSet::kCodes; ++code) {
         if (codes->has(code)) familiesOf_[static_cast<size_t>(code)] |= static_cast<uint8_t>(1u << f);
       }
-      picks_[f] = true;
     }
   }
 
@@ -83,7 +81,7 @@ class Walk {
       }
     }
     for (size_t f = 0; f < families_.size(); ++f) {
-      if (f >= kPickedFor || !picks_[f]) {
+      if (f >= kPickedFor || families_[f]->codes() == nullptr) {
         families_[f]->list(list, sink_);
         continue;
       }
@@ -110,7 +108,6 @@ class Walk {
   static constexpr size_t kPickedFor = 8;  // families whose lines are picked out: one bit each
   std::vector<std::unique_ptr<CheckFamily>> families_;
   std::vector<uint8_t> familiesOf_;             // by code: the families that act on its lines
-  std::array<bool, kPickedFor> picks_{};        // by family: whether its lines are picked out
   std::vector<std::vector<uint32_t>> picked_;  // by family: the list's lines it acts on
   Collector& sink_;
   LintResult& result_;

@@ -1,9 +1,6 @@
 // The plugin's comment commands, read as the game reads them: names near a keyword that the game
 // ignores, parameters the plugin would read stale, states other than ON/OFF, bytes the game drops,
 // IDs beyond the database; and a map the map tree lists whose file is missing.
-#include <algorithm>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -52,10 +49,6 @@ class PluginComments final : public CheckFamily {
   }
 
   void list(const ScriptList& list, FindingSink& sink) override {
-    if (!anyOn_) {  // asked once: the walk's one sink says the same for the whole walk
-      anyOn_ = std::any_of(std::begin(kChecks), std::end(kChecks), [&](const CheckInfo& check) { return sink.enabled(check); });
-    }
-    if (!*anyOn_) return;
     const gamefiles::CommandList& lines = list.lines;
     forEachLineOf(list, kComments, [&](size_t first) {
       // A name ends at a line break, so the first line tells whether the comment may concern the
@@ -128,7 +121,6 @@ class PluginComments final : public CheckFamily {
   }
 
   const GameUnderCheck& game_;
-  std::optional<bool> anyOn_;  // whether any of the family's checks is on, from the first list on
   DeclaredCounts declared_;
   StandInGame standIn_;
   static constexpr size_t kMaxWarnedBytes = 8u << 20;

@@ -1,10 +1,10 @@
 // Calls, jumps and transfers to what is not there: the game ends with an error, or a line does
 // something other than what is written.
 #include <string>
-#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "checks/families.h"
+#include "checks/id_set.h"
 
 namespace vesk::sim {
 
@@ -26,19 +26,13 @@ constexpr catalogue::CodeSet kReferences{kCallEvent, kBattleCallCommon, kJump, k
 
 class References final : public CheckFamily {
  public:
-  // What a call or a transfer names is looked up in tables by ID, made once: a real game has tens
-  // of thousands of such lines. IDs past the tables (none in a real game) are searched for.
+  // What a call or a transfer names is looked up in sets made once, not searched for: a real game
+  // has tens of thousands of such lines.
   explicit References(const GameUnderCheck& game) : game_(game) {
-    for (const gamefiles::CommonEvent& common : game.database.commonEvents) {
-      if (common.id < 0 || common.id >= kTabled) continue;
-      if (static_cast<size_t>(common.id) >= commonDefined_.size()) commonDefined_.resize(static_cast<size_t>(common.id) + 1);
-      commonDefined_[static_cast<size_t>(common.id)] = true;
-    }
+    for (const gamefiles::CommonEvent& common : game.database.commonEvents) definedCommons_.add(common.id);
     for (const gamefiles::MapTreeEntry& entry : game.tree.entries) {
-      if (entry.id < 0 || entry.id >= kTabled) continue;
-      if (static_cast<size_t>(entry.id) >= mapReady_.size()) mapReady_.resize(static_cast<size_t>(entry.id) + 1);
       const gamefiles::MapTreeEntry* listed = game.tree.entry(entry.id);  // the one a search finds, as below
-      mapReady_[static_cast<size_t>(entry.id)] = listed->kind == 1 && game.folder.hasMap(entry.id);
+      if (listed->kind == 1 && game.folder.hasMap(entry.id)) readyMaps_.add(entry.id);
     }
   }
 
@@ -67,11 +61,7 @@ class References final : public CheckFamily {
     const int32_t kind = battleCall ? 0 : lines.parameter(i, 0);
     if (kind == 0) {
       const int32_t id = lines.parameter(i, battleCall ? 0 : 1);
-      const bool tabled = id >= 0 && id < kTabled;
-      if (tabled ? static_cast<size_t>(id) < commonDefined_.size() && commonDefined_[static_cast<size_t>(id)]
-                 : game_.database.commonEvent(id) != nullptr) {
-        return;
-      }
+      if (definedCommons_.has(id)) return;
       Finding f = findingAt(kCallMissing, list, i, game_.names);
       f.cause = "common " + std::to_string(id);
       f.message = "calls common event " + std::to_string(id) + ", which the database does not define: the game ends "
@@ -123,7 +113,7 @@ class References final : public CheckFamily {
   void transfer(const ScriptList& list, size_t i, FindingSink& sink) {
     if (!sink.enabled(kTransferMissingMap)) return;
     const int32_t map = list.lines.parameter(i, 0);
-    if (map >= 0 && static_cast<size_t>(map) < mapReady_.size() && mapReady_[static_cast<size_t>(map)]) return;
+    if (readyMaps_.has(map)) return;
     const gamefiles::MapTreeEntry* entry = game_.tree.entry(map);
     std::string why;
     if (entry == nullptr || entry->kind != 1) {
@@ -140,10 +130,9 @@ class References final : public CheckFamily {
     sink.add(std::move(f));
   }
 
-  static constexpr int32_t kTabled = 1 << 16;
   const GameUnderCheck& game_;
-  std::vector<bool> commonDefined_;  // by ID
-  std::vector<bool> mapReady_;       // by ID: listed as a map, with its file
+  IdSet definedCommons_;
+  IdSet readyMaps_;  // listed as maps, with their files
 };
 
 }  // namespace

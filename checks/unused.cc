@@ -1,11 +1,10 @@
 // Common events nothing calls: content an author may have parked or forgotten (information, off
 // unless asked for).
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "checks/families.h"
+#include "checks/id_set.h"
 
 namespace vesk::sim {
 
@@ -35,7 +34,7 @@ class Unused final : public CheckFamily {
   void finish(FindingSink& sink) override {
     if (!sink.enabled(kUnusedCommonEvent)) return;
     for (const gamefiles::CommonEvent& common : game_.database.commonEvents) {
-      if (common.trigger != 5 || common.commands.length <= kEmptyListBytes || called(common.id)) continue;
+      if (common.trigger != 5 || common.commands.length <= kEmptyListBytes || called_.has(common.id)) continue;
       GamePlace place;
       place.common = true;
       place.commonEvent = common.id;
@@ -48,28 +47,12 @@ class Unused final : public CheckFamily {
   }
 
  private:
-  // Calls are marked by ID, in a table for the IDs a database can hold (a real game has tens of
-  // thousands of calls), so that a database written twice over the same ID has each of them
-  // called. The database's other IDs, if any, are kept aside in order.
-  void call(int32_t id) {
-    if (id < 0 || id >= kTabled) {
-      if (game_.database.commonEvent(id) == nullptr) return;
-      const auto at = std::lower_bound(calledElse_.begin(), calledElse_.end(), id);
-      if (at == calledElse_.end() || *at != id) calledElse_.insert(at, id);
-      return;
-    }
-    if (static_cast<size_t>(id) >= calledById_.size()) calledById_.resize(static_cast<size_t>(id) + 1);
-    calledById_[static_cast<size_t>(id)] = true;
-  }
-  bool called(int32_t id) const {
-    if (id < 0 || id >= kTabled) return std::binary_search(calledElse_.begin(), calledElse_.end(), id);
-    return static_cast<size_t>(id) < calledById_.size() && calledById_[static_cast<size_t>(id)];
-  }
+  // Calls are kept by ID (a real game has tens of thousands), so that a database written twice
+  // over the same ID has each of them called.
+  void call(int32_t id) { called_.add(id); }
 
-  static constexpr int32_t kTabled = 1 << 16;
   const GameUnderCheck& game_;
-  std::vector<bool> calledById_;
-  std::vector<int32_t> calledElse_;  // sorted
+  IdSet called_;
 };
 
 }  // namespace
