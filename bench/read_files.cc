@@ -1,9 +1,12 @@
 // The floor for the commands that read a whole game: every file of a folder read to its end, in
-// one process, with the same calls vesk-sim's reader makes (fopen, fread into a buffer of the
-// file's size). Prints the bytes read, so that nothing is optimised away.
+// one process, with the fewest calls that do it and the ones vesk-sim's reader makes: open, fstat
+// through the handle, one read into a buffer of the file's size, close. Prints the bytes read, so
+// that nothing is optimised away.
 //   read_files DIR
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -24,15 +27,19 @@ int main(int argc, char** argv) {
   std::string bytes;
   for (const std::string& name : names) {
     const std::string path = dir + "/" + name;
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return 1;
     struct stat about {};
-    if (stat(path.c_str(), &about) != 0 || !S_ISREG(about.st_mode)) continue;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return 1;
+    if (fstat(file, &about) != 0 || !S_ISREG(about.st_mode)) {
+      close(file);
+      continue;
+    }
     bytes.resize(static_cast<size_t>(about.st_size));
-    const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    total += got;
-    for (size_t i = 0; i < got; i += 4096) sum += static_cast<unsigned char>(bytes[i]);
+    const ssize_t got = bytes.empty() ? 0 : read(file, bytes.data(), bytes.size());
+    close(file);
+    if (got < 0) return 1;
+    total += static_cast<unsigned long long>(got);
+    for (size_t i = 0; i < static_cast<size_t>(got); i += 4096) sum += static_cast<unsigned char>(bytes[i]);
   }
   std::printf("%llu bytes (%llu)\n", total, sum);
   return 0;

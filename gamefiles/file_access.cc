@@ -5,13 +5,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <dirent.h>
-
-#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace vesk::gamefiles {
@@ -66,6 +67,18 @@ bool listNative(const std::string& path, std::vector<std::string>& names, std::s
   FindClose(search);
   return true;
 }
+WholeFileRead readNative(const std::string& path, std::string& bytes, uint64_t maxBytes) {
+  const PathInfo info = infoNative(path);
+  if (!info.exists) return WholeFileRead{WholeFileRead::Result::kCannotOpen, info.error, 0};
+  if (!info.regular) return WholeFileRead{WholeFileRead::Result::kNotRegular, 0, 0};
+  if (info.size > maxBytes) return WholeFileRead{WholeFileRead::Result::kTooLarge, 0, info.size};
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openNative(path), &std::fclose);
+  if (!file) return WholeFileRead{WholeFileRead::Result::kCannotOpen, errno, 0};
+  bytes.resize(static_cast<size_t>(info.size));
+  const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (got != bytes.size()) return WholeFileRead{WholeFileRead::Result::kCutShort, 0, got};
+  return WholeFileRead{};
+}
 }  // namespace
 #else
 namespace {
@@ -99,6 +112,32 @@ bool listNative(const std::string& path, std::vector<std::string>& names, std::s
   }
   return true;
 }
+
+WholeFileRead readNative(const std::string& path, std::string& bytes, uint64_t maxBytes) {
+  // Not blocking, so that opening a pipe does not wait for a writer before it is refused.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return WholeFileRead{WholeFileRead::Result::kCannotOpen, errno, 0};
+  const struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat about {};
+  if (fstat(fd, &about) != 0) return WholeFileRead{WholeFileRead::Result::kCannotOpen, errno, 0};
+  if (!S_ISREG(about.st_mode)) return WholeFileRead{WholeFileRead::Result::kNotRegular, 0, 0};
+  const uint64_t size = static_cast<uint64_t>(about.st_size);
+  if (size > maxBytes) return WholeFileRead{WholeFileRead::Result::kTooLarge, 0, size};
+  bytes.resize(static_cast<size_t>(size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      return WholeFileRead{WholeFileRead::Result::kCutShort, 0, got};
+    }
+  }
+  return WholeFileRead{};
+}
 }  // namespace
 #endif
 
@@ -124,6 +163,11 @@ PathInfo pathInfo(const std::string& path) {
   PathInfo info;
   info.error = EINVAL;
   return info;
+}
+
+WholeFileRead readWholeFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
+  if (!holdsNul(path)) return readNative(path, bytes, maxBytes);
+  return WholeFileRead{WholeFileRead::Result::kCannotOpen, EINVAL, 0};
 }
 
 bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why) {

@@ -20,6 +20,21 @@ struct PathInfo {
 };
 PathInfo pathInfo(const std::string& path);
 
+// What readWholeFile found.
+struct WholeFileRead {
+  enum class Result { kRead, kCannotOpen, kNotRegular, kTooLarge, kCutShort };
+  Result result = Result::kRead;
+  int error = 0;      // errno, where it could not be opened
+  uint64_t size = 0;  // the file's size where it is too large; the bytes it gave where it was cut short
+};
+// Reads the regular file at `path` whole into `bytes`, whose room is used again, unless it is
+// larger than `maxBytes`. The file is opened once and examined through its handle, so the file
+// read is the one examined, and in as few calls as the system allows: a game is hundreds of small
+// files, and the calls around each one cost as much as its bytes. Whatever is not a regular file
+// (a folder, a pipe, a device) is refused without being read or waited on; `bytes` is then left
+// in any state.
+WholeFileRead readWholeFile(const std::string& path, std::string& bytes, uint64_t maxBytes);
+
 // The names in a folder ("." and ".." included as the system gives them). Returns false, with
 // the reason, when it cannot be listed.
 bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why);

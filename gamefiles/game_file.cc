@@ -1,10 +1,7 @@
 // Bounded whole-file reads.
 #include "gamefiles/game_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "gamefiles/file_access.h"
 
@@ -17,17 +14,17 @@ std::string readFileBytes(const std::string& path) {
 }
 
 void readFileInto(const std::string& path, std::string& bytes) {
-  const PathInfo info = pathInfo(path);
-  if (!info.exists) throw GameFileError(path, 0, std::strerror(info.error));
-  if (!info.regular) throw GameFileError(path, 0, "not a regular file");
-  if (info.size > kMaxGameFileBytes) {
-    throw GameFileError(path, 0, "larger than any game file (" + std::to_string(kMaxGameFileBytes >> 20) + " MiB)");
+  using Result = WholeFileRead::Result;
+  const WholeFileRead read = readWholeFile(path, bytes, kMaxGameFileBytes);
+  switch (read.result) {
+    case Result::kRead: return;
+    case Result::kCannotOpen: throw GameFileError(path, 0, std::strerror(read.error));
+    case Result::kNotRegular: throw GameFileError(path, 0, "not a regular file");
+    case Result::kTooLarge:
+      throw GameFileError(path, 0, "larger than any game file (" + std::to_string(kMaxGameFileBytes >> 20) + " MiB)");
+    case Result::kCutShort: break;
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openForReading(path), &std::fclose);
-  if (!file) throw GameFileError(path, 0, std::strerror(errno));
-  bytes.resize(static_cast<size_t>(info.size));
-  const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (got != bytes.size()) throw GameFileError(path, got, "the file could not be read to its end");
+  throw GameFileError(path, static_cast<size_t>(read.size), "the file could not be read to its end");
 }
 
 }  // namespace vesk::gamefiles

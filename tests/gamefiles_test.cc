@@ -1,12 +1,14 @@
 // The game file readers: the chunk primitives, each file kind read back from files we write, and
 // malformed files refused with the file and the byte offset, never read past their end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "gamefiles/command_list.h"
 #include "gamefiles/database.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/game_folder.h"
 #include "gamefiles/map_queue.h"
 #include "gamefiles/map_tree.h"
@@ -275,6 +277,46 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
   MapQueue leftEarly(paths);  // the walk stops after two maps: the reader must not wait for ever
   leftEarly.next();
   leftEarly.next();
+  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
+
+TEST(GameFile, ReadsEveryByteIntoARoomUsedAgainAndRefusesWhatIsNoFileWithoutWaiting) {
+  char pattern[] = "/tmp/vesk_readXXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  std::string large;
+  for (int i = 0; i < 300000; ++i) large += static_cast<char>(i * 7 % 256);
+  testgame::writeFile(dir + "/large.lmu", large);
+  testgame::writeFile(dir + "/small.lmu", "LcfMapUnit");
+  testgame::writeFile(dir + "/empty.lmu", "");
+  std::string room;
+  readFileInto(dir + "/large.lmu", room);
+  EXPECT_EQ(room, large);
+  readFileInto(dir + "/small.lmu", room);  // a shorter file after a longer one: nothing of the first is left
+  EXPECT_EQ(room, "LcfMapUnit");
+  readFileInto(dir + "/empty.lmu", room);
+  EXPECT_EQ(room, "");
+
+  // A pipe nobody writes to would block an open or a read for ever: it is refused at once.
+  ASSERT_EQ(mkfifo((dir + "/pipe.lmu").c_str(), 0600), 0);
+  const struct {
+    std::string path, reason;
+  } refused[] = {
+      {dir + "/missing.lmu", "No such file or directory"},
+      {dir, "not a regular file"},
+      {dir + "/pipe.lmu", "not a regular file"},
+      {dir + "/small.lmu/inside", "Not a directory"},
+      {dir + "/small"s + '\0' + ".lmu", "Invalid argument"},
+  };
+  for (const auto& c : refused) {
+    try {
+      readFileBytes(c.path);
+      ADD_FAILURE() << c.path;
+    } catch (const GameFileError& e) {
+      EXPECT_EQ(e.file(), c.path);
+      EXPECT_EQ(e.offset(), 0u);
+      EXPECT_EQ(e.reason(), c.reason) << c.path;
+    }
+  }
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
