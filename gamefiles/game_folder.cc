@@ -46,14 +46,20 @@ GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
   std::string why;
   if (!listFolder(dir, names, why)) throw GameFileError(dir, 0, "cannot list the game folder: " + why);
   std::vector<std::string> databases, trees;
-  for (const std::string& name : names) {
-    const std::string lower = lowered(name);
+  for (std::string& name : names) {
+    std::string lower = lowered(name);
     // Which maps have a file is asked for every transfer of a game, so it is answered from a
     // sorted list of IDs.
-    if (const std::optional<int32_t> id = mapIdOf(lower)) mapIds_.push_back(*id);
-    filesByLowerName_[lower] = name;
+    if (const std::optional<int32_t> id = mapIdOf(lower)) {
+      mapIds_.push_back(*id);
+      if (name == mapFileName(*id)) {
+        plainMapIds_.push_back(*id);
+        continue;
+      }
+    }
     if (endsWith(lower, ".ldb")) databases.push_back(name);
     if (endsWith(lower, ".lmt")) trees.push_back(name);
+    others_.emplace_back(std::move(lower), std::move(name));
   }
   auto only = [&](const std::vector<std::string>& found, const char* what) {
     if (found.empty()) throw GameFileError(dir, 0, std::string("not a game folder: it holds no ") + what + " file");
@@ -63,21 +69,38 @@ GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
     return joinPath(dir, found[0]);
   };
   std::sort(mapIds_.begin(), mapIds_.end());
+  std::sort(plainMapIds_.begin(), plainMapIds_.end());
+  // Names that differ only in case (a file system that tells them apart): the one listed last.
+  std::stable_sort(others_.begin(), others_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto last = std::unique(others_.rbegin(), others_.rend(), [](const auto& a, const auto& b) { return a.first == b.first; });
+  others_.erase(others_.begin(), last.base());
+  others_.shrink_to_fit();
   database_ = only(databases, ".ldb");
   mapTree_ = only(trees, ".lmt");
 }
 
 std::string GameFolder::mapPath(int32_t id) const {
   const std::string name = mapFileName(id);
-  auto found = filesByLowerName_.find(lowered(name));
-  return joinPath(dir_, found == filesByLowerName_.end() ? name : found->second);
+  if (std::binary_search(plainMapIds_.begin(), plainMapIds_.end(), id)) return joinPath(dir_, name);
+  const std::string lower = lowered(name);
+  auto found = std::lower_bound(others_.begin(), others_.end(), lower, [](const auto& a, const std::string& b) { return a.first < b; });
+  return joinPath(dir_, found != others_.end() && found->first == lower ? found->second : name);
 }
 
 std::vector<std::string> GameFolder::namesEndingIn(const std::string& lowerSuffix) const {
-  std::vector<std::string> names;
-  for (const auto& [lower, name] : filesByLowerName_) {
-    if (endsWith(lower, lowerSuffix.c_str())) names.push_back(name);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& [lower, name] : others_) {
+    const std::optional<int32_t> id = mapIdOf(lower);
+    if (id && std::binary_search(plainMapIds_.begin(), plainMapIds_.end(), *id)) continue;  // the plain name stands for it
+    if (endsWith(lower, lowerSuffix.c_str())) found.emplace_back(lower, name);
   }
+  for (const int32_t id : plainMapIds_) {
+    std::string name = mapFileName(id), lower = lowered(name);
+    if (endsWith(lower, lowerSuffix.c_str())) found.emplace_back(std::move(lower), std::move(name));
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& [lower, name] : found) names.push_back(std::move(name));
   return names;
 }
 

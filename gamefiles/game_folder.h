@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vesk::gamefiles {
@@ -18,7 +18,8 @@ class GameFolder {
   const std::string& dir() const { return dir_; }
   const std::string& database() const { return database_; }
   const std::string& mapTree() const { return mapTree_; }
-  // The path of map `id`'s file as it exists in the folder, or as it would be named when missing.
+  // The path of map `id`'s file as it exists in the folder (the name mapFileName gives where a file
+  // of that name and one in another case are both there), or as it would be named when missing.
   std::string mapPath(int32_t id) const;
   bool hasMap(int32_t id) const;
   // The names of the folder's files whose names end in `lowerSuffix` (".ini"), whatever their case,
@@ -27,8 +28,11 @@ class GameFolder {
 
  private:
   std::string dir_, database_, mapTree_;
-  std::map<std::string, std::string> filesByLowerName_;
-  std::vector<int32_t> mapIds_;  // the maps whose files the folder holds, sorted
+  // Most of a game folder is map files named as mapFileName names them: those are kept as their
+  // IDs alone, and only the other files by name. A folder of hundreds of maps lists in a few KB.
+  std::vector<int32_t> mapIds_;       // the maps whose files the folder holds, sorted
+  std::vector<int32_t> plainMapIds_;  // those whose file has the very name mapFileName gives, sorted
+  std::vector<std::pair<std::string, std::string>> others_;  // every other file: its lowered name and its name, sorted
 };
 
 }  // namespace vesk::gamefiles

@@ -342,6 +342,18 @@ TEST(GameFolder, FindsItsFilesWhateverTheirCaseAndRefusesFoldersThatAreNoGame) {
   EXPECT_TRUE(more.hasMap(12345));
   EXPECT_TRUE(more.hasMap(2147483647));
   EXPECT_FALSE(more.hasMap(20));
+  // Where the file system tells cases apart and both are there, the name the editor writes wins;
+  // every name is listed once.
+  testgame::writeFile(dir + "/Map0012.lmu", "");
+  testgame::writeFile(dir + "/map0003.LMU", "");
+  testgame::writeFile(dir + "/RPG.ini", "");
+  const GameFolder both(dir);
+  EXPECT_EQ(both.mapPath(12), dir + "/Map0012.lmu");
+  EXPECT_EQ(both.mapPath(3), dir + "/map0003.LMU");
+  EXPECT_TRUE(both.hasMap(3));
+  EXPECT_EQ(both.namesEndingIn(".ini"), std::vector<std::string>{"RPG.ini"});
+  EXPECT_EQ(both.namesEndingIn("12.lmu"), std::vector<std::string>{"Map0012.lmu"});
+  EXPECT_EQ(both.namesEndingIn("3.lmu"), (std::vector<std::string>{"Map00013.lmu", "map0003.LMU"}));
   testgame::writeFile(dir + "/Other.ldb", "");
   try {
     GameFolder again(dir);
