@@ -18,15 +18,18 @@ void appendQuotedName(std::string& out, std::string_view name) {
 std::string numbered(int64_t n) { return std::to_string(n); }
 
 void listLines(const ListPlace& place, const gamefiles::CommandList& list, FileNames& names, ListingSink& sink) {
-  std::string text;
-  for (size_t i = 0; i < list.size(); ++i) {
-    text.clear();
-    appendCommandText(text, list, i, names);
-    sink.line(place, list, i, text);
-  }
+  std::string scratch;
+  for (size_t i = 0; i < list.size(); ++i) sink.composeLine(place, list, i, names, scratch);
 }
 
 }  // namespace
+
+void ListingSink::composeLine(const ListPlace& place, const gamefiles::CommandList& list, size_t line, GameNames& names,
+                              std::string& scratch) {
+  scratch.clear();
+  appendCommandText(scratch, list, line, names);
+  this->line(place, list, line, scratch);
+}
 
 std::string commonEventHeader(const gamefiles::CommonEvent& common, FileNames& names) {
   std::string out = "common event " + numbered(common.id);

@@ -36,6 +36,11 @@ class ListingSink {
   virtual void list(const ListPlace& place, std::string_view header) = 0;
   // One stored line (index `line`, shown as line + 1) and its readable form, UTF-8.
   virtual void line(const ListPlace& place, const gamefiles::CommandList& list, size_t line, std::string_view text) = 0;
+  // The same line with its readable form still to compose: by default into `scratch`, then handed
+  // to line(). A sink that writes the form as it is composes it in place instead, which saves a
+  // copy of every line of a listing.
+  virtual void composeLine(const ListPlace& place, const gamefiles::CommandList& list, size_t line, GameNames& names,
+                           std::string& scratch);
   // One entry of a name list: `kind` "switch", "variable", "hero", "item" or "map"; `parent` for maps.
   virtual void entry(std::string_view kind, int32_t id, std::string_view name, int32_t parent) = 0;
 };

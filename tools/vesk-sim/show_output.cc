@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "readable/command_text.h"
 #include "runner/output.h"
 #include "script/script_text.h"
 
@@ -66,31 +67,16 @@ class TextShow final : public Buffered {
     written();
   }
   void line(const readable::ListPlace&, const gamefiles::CommandList& list, size_t line, std::string_view text) override {
-    // The line's head, "%5zu  " and two spaces a level, is put together on the stack and
-    // appended once: a listing has a million lines.
-    char head[32 + 2 * kWidestIndent];
-    size_t n = 0;
-    if (numbered_) {
-      char digits[24];
-      const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line + 1);
-      const auto width = static_cast<size_t>(end.ptr - digits);
-      for (; n + width < 5; ++n) head[n] = ' ';
-      std::memcpy(head + n, digits, width);
-      n += width;
-    }
-    head[n++] = ' ';  // without numbers, for a diff: a number changes with every line inserted above
-    head[n++] = ' ';
-    const int32_t indent = list.indent(line);
-    const auto levels = static_cast<size_t>(std::clamp(indent, 0, kWidestIndent));
-    std::memset(head + n, ' ', levels * 2);
-    n += levels * 2;
-    buffer_.append(head, n);
-    if (indent < 0 || indent > kWidestIndent) {
-      buffer_ += "(indent ";
-      appendInt(buffer_, indent);
-      buffer_ += ") ";
-    }
+    head(list, line);
     buffer_ += text;
+    buffer_ += '\n';
+    written();
+  }
+  // The form is composed where it is written: a listing has a million lines.
+  void composeLine(const readable::ListPlace&, const gamefiles::CommandList& list, size_t line,
+                   readable::GameNames& names, std::string&) override {
+    head(list, line);
+    readable::appendCommandText(buffer_, list, line, names);
     buffer_ += '\n';
     written();
   }
@@ -117,6 +103,32 @@ class TextShow final : public Buffered {
   }
 
  private:
+  // The line's head, "%5zu  " and two spaces a level, put together on the stack and appended once.
+  void head(const gamefiles::CommandList& list, size_t line) {
+    char head[32 + 2 * kWidestIndent];
+    size_t n = 0;
+    if (numbered_) {
+      char digits[24];
+      const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line + 1);
+      const auto width = static_cast<size_t>(end.ptr - digits);
+      for (; n + width < 5; ++n) head[n] = ' ';
+      std::memcpy(head + n, digits, width);
+      n += width;
+    }
+    head[n++] = ' ';  // without numbers, for a diff: a number changes with every line inserted above
+    head[n++] = ' ';
+    const int32_t indent = list.indent(line);
+    const auto levels = static_cast<size_t>(std::clamp(indent, 0, kWidestIndent));
+    std::memset(head + n, ' ', levels * 2);
+    n += levels * 2;
+    buffer_.append(head, n);
+    if (indent < 0 || indent > kWidestIndent) {
+      buffer_ += "(indent ";
+      appendInt(buffer_, indent);
+      buffer_ += ") ";
+    }
+  }
+
   bool numbered_;
   std::string lastKind_;
 };
