@@ -95,11 +95,13 @@ std::vector<std::string> GameFolder::namesEndingIn(const std::string& lowerSuffi
     if (endsWith(lower, lowerSuffix.c_str())) found.emplace_back(lower, name);
   }
   for (const int32_t id : plainMapIds_) {
-    std::string name = mapFileName(id), lower = lowered(name);
-    if (endsWith(lower, lowerSuffix.c_str())) found.emplace_back(std::move(lower), std::move(name));
+    const std::string name = mapFileName(id);
+    std::string lower = lowered(name);
+    if (endsWith(lower, lowerSuffix.c_str())) found.emplace_back(std::move(lower), name);
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> names;
+  names.reserve(found.size());
   for (auto& [lower, name] : found) names.push_back(std::move(name));
   return names;
 }
