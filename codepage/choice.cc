@@ -7,7 +7,6 @@
 
 #include "gamefiles/chunk_reader.h"
 #include "gamefiles/file_access.h"
-#include "gamefiles/game_file.h"
 #include "gamefiles/game_folder.h"
 
 namespace vesk::codepage {
@@ -54,14 +53,11 @@ const char* sourceName(Source source) {
 
 std::optional<std::pair<int, std::string>> codepageSetting(const gamefiles::GameFolder& folder) {
   for (const std::string& name : folder.namesEndingIn(".ini")) {
-    const std::string path = gamefiles::joinPath(folder.dir(), name);
-    const gamefiles::PathInfo info = gamefiles::pathInfo(path);
-    if (!info.regular || info.size > kMaxIniBytes) continue;
-    try {
-      if (auto number = encodingLine(gamefiles::readFileBytes(path))) return std::make_pair(*number, name);
-    } catch (const gamefiles::GameFileError&) {
-      // an .ini that cannot be read sets nothing
-    }
+    // An .ini that cannot be read, is no file or is too large sets nothing.
+    std::string text;
+    const gamefiles::WholeFileRead read = gamefiles::readWholeFile(gamefiles::joinPath(folder.dir(), name), text, kMaxIniBytes);
+    if (read.result != gamefiles::WholeFileRead::Result::kRead) continue;
+    if (auto number = encodingLine(text)) return std::make_pair(*number, name);
   }
   return std::nullopt;
 }

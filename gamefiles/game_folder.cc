@@ -70,6 +70,13 @@ GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
   };
   std::sort(mapIds_.begin(), mapIds_.end());
   std::sort(plainMapIds_.begin(), plainMapIds_.end());
+  // A map file that is there under the plain name as well is known by that name alone.
+  others_.erase(std::remove_if(others_.begin(), others_.end(),
+                               [&](const auto& file) {
+                                 const std::optional<int32_t> id = mapIdOf(file.first);
+                                 return id && std::binary_search(plainMapIds_.begin(), plainMapIds_.end(), *id);
+                               }),
+                others_.end());
   // Names that differ only in case (a file system that tells them apart): the one listed last.
   std::stable_sort(others_.begin(), others_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   auto last = std::unique(others_.rbegin(), others_.rend(), [](const auto& a, const auto& b) { return a.first == b.first; });
@@ -81,7 +88,6 @@ GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
 
 std::string GameFolder::mapPath(int32_t id) const {
   const std::string name = mapFileName(id);
-  if (std::binary_search(plainMapIds_.begin(), plainMapIds_.end(), id)) return joinPath(dir_, name);
   const std::string lower = lowered(name);
   auto found = std::lower_bound(others_.begin(), others_.end(), lower, [](const auto& a, const std::string& b) { return a.first < b; });
   return joinPath(dir_, found != others_.end() && found->first == lower ? found->second : name);
@@ -90,8 +96,6 @@ std::string GameFolder::mapPath(int32_t id) const {
 std::vector<std::string> GameFolder::namesEndingIn(const std::string& lowerSuffix) const {
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& [lower, name] : others_) {
-    const std::optional<int32_t> id = mapIdOf(lower);
-    if (id && std::binary_search(plainMapIds_.begin(), plainMapIds_.end(), *id)) continue;  // the plain name stands for it
     if (endsWith(lower, lowerSuffix.c_str())) found.emplace_back(lower, name);
   }
   for (const int32_t id : plainMapIds_) {
