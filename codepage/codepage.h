@@ -3,6 +3,7 @@
 // functions.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,11 @@ class Codepage final : public readable::TextDecoder {
 
  private:
   int number_;
-  void* toGame_ = nullptr;  // the platform's converters: both null for UTF-8, and on Windows
+  // The platform's converters: both null for UTF-8, and on Windows. The one into the game's code
+  // page is opened when first used: reading a game (lint, show) never writes its code page, and
+  // each converter holds tens of KB.
+  mutable void* toGame_ = nullptr;
+  mutable std::once_flag toGameOpened_;
   void* fromGame_ = nullptr;
 };
 

@@ -60,14 +60,8 @@ std::string convert(void* handle, std::string_view text, Stuck stuck) {
 Codepage::Codepage(int number) : number_(number) {
   if (number == kUtf8) return;
   const std::string name = "CP" + std::to_string(number);
-  iconv_t toGame = iconv_open(name.c_str(), "UTF-8");
   iconv_t fromGame = iconv_open("UTF-8", name.c_str());
-  if (!opened(toGame) || !opened(fromGame)) {
-    if (opened(toGame)) iconv_close(toGame);
-    if (opened(fromGame)) iconv_close(fromGame);
-    throw std::invalid_argument("no code page " + std::to_string(number) + " in this system's iconv");
-  }
-  toGame_ = toGame;
+  if (!opened(fromGame)) throw std::invalid_argument("no code page " + std::to_string(number) + " in this system's iconv");
   fromGame_ = fromGame;
 }
 
@@ -94,6 +88,12 @@ std::string Codepage::fromUtf8(std::string_view text) const {
     }
     return std::string(text);
   }
+  std::call_once(toGameOpened_, [this] {
+    // The same module converts both ways: where one direction opened, so does the other.
+    iconv_t toGame = iconv_open(("CP" + std::to_string(number_)).c_str(), "UTF-8");
+    if (!opened(toGame)) throw std::runtime_error("this system's iconv converts from code page " + std::to_string(number_) + " but not to it");
+    toGame_ = toGame;
+  });
   return convert(toGame_, text, [this](std::string&, std::string_view rest) -> size_t {
     // iconv stops alike at a character the code page lacks and at bytes that are not UTF-8.
     const size_t length = utf8Length(rest);
