@@ -1,6 +1,9 @@
 // The database file's chunks: names, declared counts and common events.
 #include "gamefiles/database.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "gamefiles/game_file.h"
 
 namespace vesk::gamefiles {
@@ -83,8 +86,61 @@ void readCommonEvents(ByteReader& payload, std::vector<CommonEvent>& events) {
 
 const CommonEvent* Database::commonEvent(int32_t id) const { return findById(commonEvents, id); }
 
-CommandList Database::commands(const CommonEvent& event) const { return decodeIn(path, bytes, event.commands); }
-CommandList Database::commands(const BattlePage& page) const { return decodeIn(path, bytes, page.commands); }
+namespace {
+
+// The stretch of `file` from the first of `spans` to the end of the last; empty ones have no place.
+template <typename Spans>
+KeptBytes keptStretch(std::string_view file, Spans spans) {
+  size_t begin = file.size(), end = 0;
+  spans([&](Span span) {
+    if (span.length == 0) return;
+    begin = std::min(begin, span.offset);
+    end = std::max(end, span.offset + span.length);
+  });
+  if (begin >= end) return KeptBytes{};
+  return KeptBytes{begin, std::string(file.substr(begin, end - begin))};
+}
+
+}  // namespace
+
+CommandList Database::decode(const KeptBytes& kept, Span span) const {
+  if (whole_) return decodeIn(path, bytes, span);
+  if (span.length == 0) return CommandList();  // an empty script was never kept, and needs nothing
+  if (span.offset < kept.origin || span.offset + span.length > kept.origin + kept.bytes.size()) {
+    throw std::logic_error("a script of the database was decoded after it was let go");
+  }
+  return withFileName(path, [&] {
+    try {
+      return decodeCommandList(kept.bytes, Span{span.offset - kept.origin, span.length});
+    } catch (FormatError& e) {
+      e.offset += kept.origin;  // where the fault is in the file, as if it were read whole
+      throw;
+    }
+  });
+}
+
+CommandList Database::commands(const CommonEvent& event) const { return decode(commonEventScripts_, event.commands); }
+CommandList Database::commands(const BattlePage& page) const { return decode(troopScripts_, page.commands); }
+
+void Database::keepOnlyScripts(bool keepCommonEvents, bool keepTroops) {
+  const auto commonEventSpans = [&](auto each) {
+    for (const CommonEvent& event : commonEvents) each(event.commands);
+  };
+  const auto troopSpans = [&](auto each) {
+    for (const Troop& troop : troops) {
+      for (const BattlePage& page : troop.pages) each(page.commands);
+    }
+  };
+  if (whole_) {
+    if (keepCommonEvents) commonEventScripts_ = keptStretch(bytes, commonEventSpans);
+    if (keepTroops) troopScripts_ = keptStretch(bytes, troopSpans);
+    whole_ = false;
+    std::string().swap(bytes);  // assigning an empty string would keep the room
+    return;
+  }
+  if (!keepCommonEvents) std::string().swap(commonEventScripts_.bytes);
+  if (!keepTroops) std::string().swap(troopScripts_.bytes);
+}
 
 Database parseDatabase(std::string path, std::string bytes) {
   Database db;

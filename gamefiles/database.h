@@ -40,9 +40,15 @@ struct Troop {
 enum class RecordKind { kSkill, kEnemy, kTroop, kTerrain, kState, kAnimation, kTileset, kClass };
 inline constexpr int kRecordKinds = 8;
 
+// A stretch of a database file kept when the rest of its bytes is let go.
+struct KeptBytes {
+  size_t origin = 0;  // its offset in the file
+  std::string bytes;
+};
+
 struct Database {
   std::string path;
-  std::string bytes;  // the whole file: common events' scripts are decoded from it on demand
+  std::string bytes;  // the whole file, until keepOnlyScripts: scripts are decoded from it on demand
   NameTable heroes, items, switches, variables;  // names by ID, as stored
   NameTable records[kRecordKinds];               // by RecordKind, names by ID
   int32_t switchCount = 0, variableCount = 0;  // the counts the editor declares
@@ -56,9 +62,21 @@ struct Database {
 
   const CommonEvent* commonEvent(int32_t id) const;
   const NameTable& names(RecordKind kind) const { return records[static_cast<int>(kind)]; }
-  // Throws GameFileError naming this file when the list is malformed.
+  // Throws GameFileError naming this file, at the offset in the file, when the list is malformed;
+  // std::logic_error for a script keepOnlyScripts let go.
   CommandList commands(const CommonEvent& event) const;
   CommandList commands(const BattlePage& page) const;
+
+  // Lets go of the file's bytes but the scripts still to be decoded: the common events' when
+  // `keepCommonEvents`, the troops' pages' when `keepTroops`. A walk that decodes each script once need not
+  // hold the whole file, most of which (animations, terrain, the names already read) it never
+  // looks at again. `bytes` is empty afterwards. May be called again to keep less.
+  void keepOnlyScripts(bool keepCommonEvents, bool keepTroops);
+
+ private:
+  bool whole_ = true;  // `bytes` is the whole file
+  KeptBytes commonEventScripts_, troopScripts_;
+  CommandList decode(const KeptBytes& kept, Span span) const;
 };
 
 // Reads the database at `path`. Chunks it does not use are skipped by their length; a missing

@@ -179,6 +179,49 @@ TEST(GameFiles, MalformedFilesNameTheOffsetOfTheirFault) {
                 16, "not whole 4-byte values");
 }
 
+// A walk lets go of the database's bytes but the scripts it has still to decode: those decode as
+// before, with a fault at its place in the file, and one let go is refused, not read from freed room.
+TEST(GameFiles, ADatabaseKeepsOnlyTheScriptsStillWantedAndTheirFaultsStayWhereTheFileHasThem) {
+  const std::string header = testgame::text("LcfDataBase");
+  const std::string good = testgame::commandList({Line{12410, 0, "@watch", {}}, Line{1005, 0, "", {3}}});
+  const std::string broken("\x0a\x00\x00\x85\x00\x01", 6);  // 640 parameters in 1 byte
+  const std::string troops = testgame::records(
+      {{1, chunk(0x01, "Slimes") + chunk(0x0B, testgame::records({{1, chunk(0x0C, good)}, {2, chunk(0x0C, broken)}}))}});
+  const std::string animations = testgame::records({{1, chunk(0x01, std::string(5000, 'a'))}});
+  Database db = parseDatabase("bad.file", header + chunk(0x0F, troops) + chunk(0x13, animations) +
+                                              chunk(0x19, testgame::records({{1, chunk(0x16, good)}, {2, chunk(0x01, "none")}})));
+  const std::vector<BattlePage>& pages = db.troops.at(0).pages;
+  size_t fault = 0;
+  try {
+    db.commands(pages.at(1));
+  } catch (const GameFileError& e) {
+    fault = e.offset();
+  }
+  ASSERT_GT(fault, 0u);
+  const auto same = [](const CommandList& a, const CommandList& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a.code(i) != b.code(i) || a.text(i) != b.text(i) || a.parameter(i, 0) != b.parameter(i, 0)) return false;
+    }
+    return true;
+  };
+  const CommandList common = db.commands(db.commonEvents.at(0));
+  const CommandList battle = db.commands(pages.at(0));
+
+  db.keepOnlyScripts(true, true);
+  EXPECT_TRUE(db.bytes.empty());
+  EXPECT_TRUE(same(db.commands(db.commonEvents.at(0)), common));
+  EXPECT_EQ(db.commands(db.commonEvents.at(1)).size(), 0u);  // no script at all
+  EXPECT_TRUE(same(db.commands(pages.at(0)), battle));
+  expectRefused([&] { db.commands(pages.at(1)); }, fault, "a command with 640 parameters cannot fit in 1 bytes");
+
+  db.keepOnlyScripts(false, true);
+  EXPECT_THROW(db.commands(db.commonEvents.at(0)), std::logic_error);
+  EXPECT_TRUE(same(db.commands(pages.at(0)), battle));
+  expectRefused([&] { db.commands(pages.at(1)); }, fault, "a command with 640 parameters cannot fit in 1 bytes");
+  EXPECT_EQ(db.names(RecordKind::kAnimation).at(1), std::string(5000, 'a'));  // names were read: they stay
+}
+
 TEST(GameFiles, AChunkListIsToldFromAValueWithoutReadingPastItsEnd) {
   const struct {
     std::string bytes;
