@@ -5,10 +5,23 @@
 
 namespace vesk::gamefiles {
 
-void MapQueue::read(const std::string& path, Slot& slot) {
+namespace {
+std::function<std::string(size_t)> handingOut(std::vector<std::string>& paths) {
+  return [held = std::move(paths)](size_t i) { return held[i]; };
+}
+}  // namespace
+
+// Not delegating: the count must be taken before the list is moved, and only members are
+// initialised in a set order (count_ is declared before pathOf_).
+MapQueue::MapQueue(std::vector<std::string> paths, size_t ahead)
+    : count_(paths.size()), pathOf_(handingOut(paths)), slots_(slotsFor(ahead)) {
+  start();
+}
+
+void MapQueue::read(size_t index, Slot& slot) const {
   slot.error.reset();
   try {
-    readMapUnitInto(path, slot.map);
+    readMapUnitInto(pathOf_(index), slot.map);
   } catch (const GameFileError& e) {
     slot.error = e;
   }
@@ -25,9 +38,15 @@ inline void pause() {
 }  // namespace
 
 // One slot more than may wait read: the one the walk holds.
-MapQueue::MapQueue(std::vector<std::string> paths, size_t ahead)
-    : paths_(std::move(paths)), slots_((ahead < 1 ? 1 : ahead) + 1) {
-  if (!paths_.empty()) reader_ = std::thread([this] { readAll(); });
+MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t ahead)
+    : count_(count), pathOf_(std::move(pathOf)), slots_(slotsFor(ahead)) {
+  start();
+}
+
+size_t MapQueue::slotsFor(size_t ahead) { return (ahead < 1 ? 1 : ahead) + 1; }
+
+void MapQueue::start() {
+  if (count_ > 0) reader_ = std::thread([this] { readAll(); });
 }
 
 MapQueue::~MapQueue() {
@@ -58,17 +77,17 @@ void MapQueue::wake(std::atomic<bool>& sleeping) {
 
 bool MapQueue::readOne() {
   size_t i = claimed_.load();
-  if (i >= paths_.size() || i >= freed_.load() + slots_.size()) return false;
+  if (i >= count_ || i >= freed_.load() + slots_.size()) return false;
   if (!claimed_.compare_exchange_strong(i, i + 1)) return true;  // the other side took it: look again
   Slot& slot = slots_[i % slots_.size()];
-  read(paths_[i], slot);
+  read(i, slot);
   slot.holds.store(i + 1);
   wake(walkSleeps_);
   return true;
 }
 
 void MapQueue::readAll() {
-  while (!stop_.load() && claimed_.load() < paths_.size()) {
+  while (!stop_.load() && claimed_.load() < count_) {
     if (readOne()) continue;
     const size_t claimed = claimed_.load();
     await(readerSleeps_, [&] {
@@ -93,12 +112,16 @@ MapQueue::Read MapQueue::next() {
 
 #else
 
-MapQueue::MapQueue(std::vector<std::string> paths, size_t) : paths_(std::move(paths)), slots_(1) {}
+MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t)
+    : count_(count), pathOf_(std::move(pathOf)), slots_(1) {}
+
+size_t MapQueue::slotsFor(size_t) { return 1; }
+void MapQueue::start() {}
 MapQueue::~MapQueue() = default;
 
 MapQueue::Read MapQueue::next() {
   Slot& slot = slots_[0];
-  read(paths_[taken_++], slot);
+  read(taken_++, slot);
   return slot.handedOut();
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,7 +26,10 @@ namespace vesk::gamefiles {
 
 class MapQueue {
  public:
-  // The files at `paths` will be asked for in that order; at most `ahead` wait read.
+  // `count` files will be asked for, the path of the i-th given by `pathOf(i)` (from either thread,
+  // when it is read: a game's hundreds of paths are not held); at most `ahead` wait read.
+  MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t ahead = 4);
+  // The files at `paths`, in that order.
   explicit MapQueue(std::vector<std::string> paths, size_t ahead = 4);
   ~MapQueue();
   MapQueue(const MapQueue&) = delete;
@@ -49,9 +53,12 @@ class MapQueue {
 #endif
     Read handedOut() const { return error ? Read{nullptr, &*error} : Read{&map, nullptr}; }
   };
-  static void read(const std::string& path, Slot& slot);
+  void read(size_t index, Slot& slot) const;
+  static size_t slotsFor(size_t ahead);
+  void start();
 
-  std::vector<std::string> paths_;
+  size_t count_;
+  std::function<std::string(size_t)> pathOf_;
   std::vector<Slot> slots_;
   size_t taken_ = 0;  // maps handed to the walk
 #ifdef VESK_MAP_QUEUE_THREAD
