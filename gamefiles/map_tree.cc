@@ -25,6 +25,7 @@ MapTree parseMapTree(const std::string& path, std::string_view bytes) {
                     default: break;
                   }
                 }));
+    tree.entries.shrink_to_fit();  // kept for as long as the game is read: not the room it grew into
     const size_t orderStart = reader.offset();
     const uint32_t ordered = reader.varint();
     if (ordered > reader.remaining()) {
