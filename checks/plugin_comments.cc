@@ -1,6 +1,7 @@
 // The plugin's comment commands, read as the game reads them: names near a keyword that the game
 // ignores, parameters the plugin would read stale, states other than ON/OFF, bytes the game drops,
 // IDs beyond the database; and a map the map tree lists whose file is missing.
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -94,10 +95,12 @@ class PluginComments final : public CheckFamily {
     std::vector<CommentWarning> warnings = leadingBlankWarnings(text, game_.codepage());
     // Which comment ran before this one is the game's secret: the slots the warnings read start
     // from the game's zeros for every comment, so the lint does not depend on the walk's order.
-    for (int slot = 0; slot < 3; ++slot) record_.parameters[slot] = HostParameter{};
-    const ParsedComment parsed = parseComment(text, record_, standIn_);
-    for (CommentWarning& w : commentWarnings(parsed, record_, game_.codepage(), nullptr)) warnings.push_back(std::move(w));
-    for (CommentWarning& w : idWarnings(parsed, record_, declared_)) warnings.push_back(std::move(w));
+    if (!record_) record_ = std::make_unique<HostCommentRecord>();
+    HostCommentRecord& record = *record_;
+    for (int slot = 0; slot < 3; ++slot) record.parameters[slot] = HostParameter{};
+    const ParsedComment parsed = parseComment(text, record, standIn_);
+    for (CommentWarning& w : commentWarnings(parsed, record, game_.codepage(), nullptr)) warnings.push_back(std::move(w));
+    for (CommentWarning& w : idWarnings(parsed, record, declared_)) warnings.push_back(std::move(w));
     if (warnedBytes_ > kMaxWarnedBytes) {
       latest_ = std::move(warnings);
       return latest_;
@@ -129,7 +132,9 @@ class PluginComments final : public CheckFamily {
   std::unordered_map<std::string, std::vector<CommentWarning>> warned_;
   size_t warnedBytes_ = 0;
   std::vector<CommentWarning> latest_;
-  HostCommentRecord record_{};  // one for the walk, as the game keeps one: 22 KB not cleared per comment
+  // One for the walk, as the game keeps one: 22 KB not cleared per comment, and made only when a
+  // comment is judged (this family also carries map-file-missing, which judges none).
+  std::unique_ptr<HostCommentRecord> record_;
 };
 
 }  // namespace
