@@ -178,9 +178,9 @@ class Conditions final : public CheckFamily {
     }
     for (int64_t id = first; id <= last; ++id) {
       if (operation == 0) {
-        constants_.emplace_back(static_cast<int32_t>(id), p(5));
+        noteWrite(constants_, static_cast<int32_t>(id), p(5));
       } else {
-        scaled_.emplace_back(static_cast<int32_t>(id), 0);
+        noteWrite(scaled_, static_cast<int32_t>(id), 0);
       }
     }
   }
@@ -189,6 +189,17 @@ class Conditions final : public CheckFamily {
     for (const gamefiles::MoveStep& step : route.steps) {
       if (step.code == gamefiles::kMoveSwitchOn && !step.arguments.empty()) switchesOn_.add(step.arguments[0], step.arguments[0]);
     }
+  }
+
+  // A write kept for the end. A real game writes the same constants to the same variables again and
+  // again: a full list drops its repeats before it grows, and grows only when that freed little,
+  // so that it holds about the different writes, not every one.
+  static void noteWrite(std::vector<std::pair<int32_t, int32_t>>& writes, int32_t id, int32_t value) {
+    if (writes.size() == writes.capacity() && writes.size() >= 1024) {
+      sortWrites(writes);
+      if (writes.size() > writes.capacity() / 4 * 3) writes.reserve(writes.capacity() * 2);
+    }
+    writes.emplace_back(id, value);
   }
 
   // Sorts (ID, value) writes and drops repeats. A real game writes constants tens of thousands of
@@ -204,22 +215,34 @@ class Conditions final : public CheckFamily {
       }
       top = std::max(top, w.first);
     }
-    // Each ID's count, then where its writes end, then (once they are placed) where they begin.
-    std::vector<uint32_t> place(static_cast<size_t>(top) + 1, 0);
-    for (const auto& w : writes) ++place[static_cast<size_t>(w.first)];
-    uint32_t at = 0;
-    for (uint32_t& p : place) at = p += at;
-    std::vector<std::pair<int32_t, int32_t>> sorted(writes.size());
-    for (const auto& w : writes) sorted[--place[static_cast<size_t>(w.first)]] = w;
-    writes.clear();
-    for (size_t id = 0, from = 0; id < place.size(); ++id) {
-      const size_t to = id + 1 < place.size() ? place[id + 1] : sorted.size();
-      std::sort(sorted.begin() + static_cast<ptrdiff_t>(from), sorted.begin() + static_cast<ptrdiff_t>(to));
-      for (size_t i = from; i < to; ++i) {
-        if (i == from || sorted[i] != sorted[i - 1]) writes.push_back(sorted[i]);
+    // Each ID's writes counted, then moved to their ID's stretch in place (a second list of tens of
+    // thousands of writes would be the check's largest allocation), then each stretch sorted and
+    // its repeats dropped.
+    std::vector<uint32_t> begin(static_cast<size_t>(top) + 2, 0);
+    for (const auto& w : writes) ++begin[static_cast<size_t>(w.first) + 1];
+    for (size_t id = 1; id < begin.size(); ++id) begin[id] += begin[id - 1];
+    std::vector<uint32_t> next(begin.begin(), begin.end() - 1);  // the first of each stretch not yet in place
+    for (size_t id = 0; id < next.size(); ++id) {
+      while (next[id] < begin[id + 1]) {
+        auto& w = writes[next[id]];
+        const auto home = static_cast<size_t>(w.first);
+        if (home == id) {
+          ++next[id];
+        } else {
+          std::swap(w, writes[next[home]++]);  // one more write in its place each time
+        }
       }
-      from = to;
     }
+    size_t kept = 0;
+    for (size_t id = 0; id + 1 < begin.size(); ++id) {
+      const auto from = writes.begin() + static_cast<ptrdiff_t>(begin[id]);
+      const auto to = writes.begin() + static_cast<ptrdiff_t>(begin[id + 1]);
+      std::sort(from, to);
+      for (auto it = from; it != to; ++it) {
+        if (it == from || *it != *(it - 1)) writes[kept++] = *it;
+      }
+    }
+    writes.resize(kept);
   }
 
   bool canHold(const Pending& p) const {
