@@ -52,8 +52,13 @@ class Walk {
     for (size_t f = 0; f < families_.size() && f < kPickedFor; ++f) {
       const catalogue::CodeSet* codes = families_[f]->codes();
       if (codes == nullptr) continue;
-      if (familiesOf_.empty()) familiesOf_.resize(catalogue::CodeSet::kCodes);
+      // Only as far as the highest code picked: a code past the table is no family's.
+      int32_t highest = -1;
       for (int32_t code = 0; code < catalogue::CodeSet::kCodes; ++code) {
+        if (codes->has(code)) highest = code;
+      }
+      if (static_cast<size_t>(highest + 1) > familiesOf_.size()) familiesOf_.resize(static_cast<size_t>(highest + 1));
+      for (int32_t code = 0; code <= highest; ++code) {
         if (codes->has(code)) familiesOf_[static_cast<size_t>(code)] |= static_cast<uint8_t>(1u << f);
       }
     }
@@ -114,9 +119,8 @@ class Walk {
   LintReport& report_;
 };
 
-void walkGame(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk, LintSummary& summary, Collector& sink) {
+void walkCommonEvents(const GameUnderCheck& game, Walk& walk, LintSummary& summary) {
   const CommandList empty;
-  CommandList pageLines;  // each map page's, decoded into the same room
   for (const gamefiles::CommonEvent& common : game.database.commonEvents) {
     ++summary.commonEvents;
     GamePlace place;
@@ -136,12 +140,19 @@ void walkGame(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk,
       walk.commonEvent(list);
     }
   }
+}
 
+void walkMaps(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk, LintSummary& summary, Collector& sink) {
+  const CommandList empty;
+  CommandList pageLines;  // each map page's, decoded into the same room
   for (const gamefiles::MapTreeEntry& entry : game.tree.entries) {
     if (entry.kind != 1) continue;  // the project and areas have no map file
     GamePlace place;
     place.map = entry.id;
-    place.mapName = std::string(game.names.mapName(entry.id));
+    // Turned into UTF-8 here, not through the names' cache: each map's own name is wanted once, and
+    // a cache by ID would hold a room for every map.
+    const gamefiles::MapTreeEntry* named = game.tree.entry(entry.id);  // the first of an ID, as a lookup finds it
+    place.mapName = named == nullptr ? std::string() : game.names.text(named->name);
     if (!game.folder.hasMap(entry.id)) {
       Finding f;
       f.check = &mapFileMissingCheck();
@@ -191,7 +202,9 @@ void walkGame(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk,
       walk.error(e);
     }
   }
+}
 
+void walkTroops(const GameUnderCheck& game, Walk& walk, LintSummary& summary) {
   for (const gamefiles::Troop& troop : game.database.troops) {
     GamePlace place;
     place.battle = true;
@@ -209,7 +222,6 @@ void walkGame(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk,
       }
     }
   }
-  walk.finish();
 }
 
 }  // namespace
@@ -269,20 +281,26 @@ LintResult lintGame(const std::string& dir, const Codepage& codepage, LintReport
 LintResult lintGame(gamefiles::OpenedGame& opened, const Codepage& codepage, LintReport& report, const LintOptions& options) {
   const gamefiles::GameFolder& folder = opened.folder();
   const gamefiles::MapTree tree = gamefiles::readMapTree(folder.mapTree());
-  // The maps are read ahead, from now on, while the database is read and then while each map
-  // before them is checked.
-  std::vector<std::string> paths;
-  for (const gamefiles::MapTreeEntry& entry : tree.entries) {
-    if (entry.kind == 1 && folder.hasMap(entry.id)) paths.push_back(folder.mapPath(entry.id));
-  }
-  gamefiles::MapQueue maps(std::move(paths));
-  const gamefiles::Database db = opened.readDatabase();
+  gamefiles::Database db = opened.readDatabase();
   readable::FileNames names(&db, &tree, codepage);
   const GameUnderCheck game{folder, db, tree, names, &codepage};
   LintResult result;
   Collector sink(options.checks);
   Walk walk(game, sink, result, report);
-  walkGame(game, maps, walk, result.summary, sink);
+  walkCommonEvents(game, walk, result.summary);
+  // Of the database only the troops' scripts are still to be decoded: the rest of its bytes is
+  // let go before the maps are read, whose slots would otherwise come on top of it.
+  db.keepOnlyScripts(false, true);
+  // The maps are read ahead, from now on, while each map before them is checked.
+  std::vector<int32_t> ids;
+  for (const gamefiles::MapTreeEntry& entry : tree.entries) {
+    if (entry.kind == 1 && folder.hasMap(entry.id)) ids.push_back(entry.id);
+  }
+  const size_t count = ids.size();
+  gamefiles::MapQueue maps(count, [&folder, ids = std::move(ids)](size_t i) { return folder.mapPath(ids[i]); });
+  walkMaps(game, maps, walk, result.summary, sink);
+  walkTroops(game, walk, result.summary);
+  walk.finish();
 
   // Each finding's key, the baseline, then groups by check and cause in the order found.
   std::unordered_map<std::string, int> seen;
