@@ -89,6 +89,19 @@ void needsVariable3At5(testgame::Game& g) {
   p.value = 5;
 }
 
+// Common event 1 writing variables 10 down to 1 their own ID, again and again (thousands of
+// repeats, as real games write), and then variable 3 the value `last`; event 2's page needing
+// variable 3 at 5 or more.
+template <int32_t last>
+void repeatedWritesThenVariable3(testgame::Game& g) {
+  std::vector<Line>& lines = g.commonEvents[0].lines;
+  for (int round = 0; round < 400; ++round) {
+    for (int32_t id = 10; id >= 1; --id) lines.push_back(Line{10220, 0, "", {0, id, 0, 0, 0, id, 0}});
+  }
+  lines.push_back(Line{10220, 0, "", {0, 3, 0, 0, 0, last, 0}});
+  needsVariable3At5(g);
+}
+
 const std::vector<Line> kBranch = {Line{12010, 0, "", {0, 1, 0, 0, 0, 1}}, Line{10210, 1, "", {0, 2, 0, 0}},
                                    Line{10, 1, "", {}},
                                    Line{22010, 0, "", {}},
@@ -197,6 +210,10 @@ TEST(LintChecks, EachCheckFindsItsFaultAndLeavesItsNearMissesAlone) {
        }},
       {"a variable stored by number input", {}, {Line{10150, 0, "", {2, 3}}}, {},
        needsVariable3At5},
+      {"the one write that makes a condition hold, after thousands of repeats", {}, {}, {},
+       repeatedWritesThenVariable3<5>},
+      {"thousands of repeats, none making the condition hold", {}, {}, {"condition-never-set"},
+       repeatedWritesThenVariable3<4>},
       // busy-loop
       {"a loop of operations alone", {}, {Line{12210, 0, "", {}}, Line{10220, 1, "", {0, 1, 0, 1, 0, 1, 0}},
                                           Line{10, 1, "", {}}, Line{22210, 0, "", {}}},
