@@ -5,6 +5,7 @@
 // routes), switch items and skills, teleport and escape targets, and the lines that store input,
 // places and the like, in map pages, common events and battle pages.
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -142,8 +143,8 @@ class Conditions final : public CheckFamily {
       sink.note("condition-never-set: variable conditions are not checked, since " + anyVariable_ +
                 " writes a variable whose ID a variable holds, which may be any");
     }
-    sortWrites(constants_);
-    sortWrites(scaled_);
+    sortWrites(constants_.list);
+    sortWrites(scaled_.list);
     for (const Pending& p : pending_) {
       const bool isVariable = p.kind == Pending::kPageVariable;
       if (isVariable ? (!anyVariable_.empty() || canHold(p)) : (!anySwitch_.empty() || switchesOn_.has(p.id))) continue;
@@ -178,9 +179,9 @@ class Conditions final : public CheckFamily {
     }
     for (int64_t id = first; id <= last; ++id) {
       if (operation == 0) {
-        noteWrite(constants_, static_cast<int32_t>(id), p(5));
+        constants_.add(static_cast<int32_t>(id), p(5));
       } else {
-        noteWrite(scaled_, static_cast<int32_t>(id), 0);
+        scaled_.add(static_cast<int32_t>(id), 0);
       }
     }
   }
@@ -191,21 +192,27 @@ class Conditions final : public CheckFamily {
     }
   }
 
-  // A write kept for the end. A real game writes the same constants to the same variables again and
-  // again: a full list drops its repeats before it grows, and grows only when that freed little,
-  // so that it holds about the different writes, not every one.
-  static void noteWrite(std::vector<std::pair<int32_t, int32_t>>& writes, int32_t id, int32_t value) {
-    if (writes.size() == writes.capacity() && writes.size() >= 1024) {
-      sortWrites(writes);
-      if (writes.size() > writes.capacity() / 4 * 3) writes.reserve(writes.capacity() * 2);
+  using WriteList = std::deque<std::pair<int32_t, int32_t>>;
+  // Writes kept for the end. A real game writes the same constants to the same variables again and
+  // again: the list drops its repeats whenever it reaches its bound, which doubles only when that
+  // freed little, so that it holds about the different writes, not every one. In blocks, so that
+  // growing copies nothing (a list of tens of thousands would be twice over while it grew).
+  struct Writes {
+    WriteList list;
+    size_t bound = 1024;
+    void add(int32_t id, int32_t value) {
+      if (list.size() >= bound) {
+        sortWrites(list);
+        if (list.size() > bound / 4 * 3) bound *= 2;
+      }
+      list.emplace_back(id, value);
     }
-    writes.emplace_back(id, value);
-  }
+  };
 
   // Sorts (ID, value) writes and drops repeats. A real game writes constants tens of thousands of
   // times to a thousand or so variables: the writes are put in order of ID by counting them (IDs
   // are small), then each ID's few values sorted, rather than the whole list sorted by comparison.
-  static void sortWrites(std::vector<std::pair<int32_t, int32_t>>& writes) {
+  static void sortWrites(WriteList& writes) {
     int32_t top = 0;
     for (const auto& w : writes) {
       if (w.first < 0 || w.first >= kTabled) {  // no real game's: the plain sort
@@ -247,9 +254,10 @@ class Conditions final : public CheckFamily {
 
   bool canHold(const Pending& p) const {
     if (anyValue_.has(p.id)) return true;
-    const bool scaled = std::binary_search(scaled_.begin(), scaled_.end(), std::make_pair(p.id, 0));
-    const auto from = std::lower_bound(constants_.begin(), constants_.end(), std::make_pair(p.id, INT32_MIN));
-    for (auto it = from; it != constants_.end() && it->first == p.id; ++it) {
+    const WriteList& constants = constants_.list;
+    const bool scaled = std::binary_search(scaled_.list.begin(), scaled_.list.end(), std::make_pair(p.id, 0));
+    const auto from = std::lower_bound(constants.begin(), constants.end(), std::make_pair(p.id, INT32_MIN));
+    for (auto it = from; it != constants.end() && it->first == p.id; ++it) {
       if (compares(it->second, p.value, p.comparison)) return true;
       if (scaled && it->second != 0) return true;  // a scaled constant may be anything
     }
@@ -314,7 +322,7 @@ class Conditions final : public CheckFamily {
   Written switchesOn_, anyValue_;  // switches turned on; variables written any value
   // Constants set in each variable (ID, value), sorted at the end; variables multiplied, divided
   // or taken modulo by a constant (0 stays 0, the rest scales).
-  std::vector<std::pair<int32_t, int32_t>> constants_, scaled_;
+  Writes constants_, scaled_;
   std::string anySwitch_, anyVariable_;  // where a write through a variable was first seen
   std::vector<Pending> pending_;
 };
