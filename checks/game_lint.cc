@@ -57,7 +57,8 @@ class Walk {
       for (int32_t code = 0; code < catalogue::CodeSet::kCodes; ++code) {
         if (codes->has(code)) highest = code;
       }
-      if (static_cast<size_t>(highest + 1) > familiesOf_.size()) familiesOf_.resize(static_cast<size_t>(highest + 1));
+      if (highest < 0) continue;
+      familiesOf_.resize(std::max(familiesOf_.size(), static_cast<size_t>(highest) + 1));
       for (int32_t code = 0; code <= highest; ++code) {
         if (codes->has(code)) familiesOf_[static_cast<size_t>(code)] |= static_cast<uint8_t>(1u << f);
       }

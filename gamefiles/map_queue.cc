@@ -5,16 +5,10 @@
 
 namespace vesk::gamefiles {
 
-namespace {
-std::function<std::string(size_t)> handingOut(std::vector<std::string>& paths) {
-  return [held = std::move(paths)](size_t i) { return held[i]; };
-}
-}  // namespace
-
 // Not delegating: the count must be taken before the list is moved, and only members are
 // initialised in a set order (count_ is declared before pathOf_).
 MapQueue::MapQueue(std::vector<std::string> paths, size_t ahead)
-    : count_(paths.size()), pathOf_(handingOut(paths)), slots_(slotsFor(ahead)) {
+    : count_(paths.size()), pathOf_([held = std::move(paths)](size_t i) { return held[i]; }), slots_(slotsFor(ahead)) {
   start();
 }
 
