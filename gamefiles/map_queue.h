@@ -28,9 +28,11 @@ class MapQueue {
  public:
   // `count` files will be asked for, the path of the i-th given by `pathOf(i)` (from either thread,
   // when it is read: a game's hundreds of paths are not held); at most `ahead` wait read.
-  MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t ahead = 4);
+  // Two ahead: with four, lint of a 600-map game was no more than 1 or 2 % faster, and each slot
+  // holds a map file.
+  MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t ahead = 2);
   // The files at `paths`, in that order.
-  explicit MapQueue(std::vector<std::string> paths, size_t ahead = 4);
+  explicit MapQueue(std::vector<std::string> paths, size_t ahead = 2);
   ~MapQueue();
   MapQueue(const MapQueue&) = delete;
   MapQueue& operator=(const MapQueue&) = delete;
