@@ -244,7 +244,7 @@ class Conditions final : public CheckFamily {
     for (size_t id = 0; id + 1 < begin.size(); ++id) {
       const auto from = writes.begin() + static_cast<ptrdiff_t>(begin[id]);
       const auto to = writes.begin() + static_cast<ptrdiff_t>(begin[id + 1]);
-      std::sort(from, to);
+      if (to - from > 1) std::sort(from, to);  // most IDs are written one value
       for (auto it = from; it != to; ++it) {
         if (it == from || *it != *(it - 1)) writes[kept++] = *it;
       }
