@@ -282,6 +282,14 @@ LintResult lintGame(const std::string& dir, const Codepage& codepage, LintReport
 LintResult lintGame(gamefiles::OpenedGame& opened, const Codepage& codepage, LintReport& report, const LintOptions& options) {
   const gamefiles::GameFolder& folder = opened.folder();
   const gamefiles::MapTree tree = gamefiles::readMapTree(folder.mapTree());
+  // The maps' files are opened ahead from now on, while the database is read and the common
+  // events are walked; they are read only once the walk asks for the first.
+  std::vector<int32_t> ids;
+  for (const gamefiles::MapTreeEntry& entry : tree.entries) {
+    if (entry.kind == 1 && folder.hasMap(entry.id)) ids.push_back(entry.id);
+  }
+  const size_t count = ids.size();
+  gamefiles::MapQueue maps(count, [&folder, ids = std::move(ids)](size_t i) { return folder.mapPath(ids[i]); });
   gamefiles::Database db = opened.readDatabase();
   readable::FileNames names(&db, &tree, codepage);
   const GameUnderCheck game{folder, db, tree, names, &codepage};
@@ -292,13 +300,6 @@ LintResult lintGame(gamefiles::OpenedGame& opened, const Codepage& codepage, Lin
   // Of the database only the troops' scripts are still to be decoded: the rest of its bytes is
   // let go before the maps are read, whose slots would otherwise come on top of it.
   db.keepOnlyScripts(false, true);
-  // The maps are read ahead, from now on, while each map before them is checked.
-  std::vector<int32_t> ids;
-  for (const gamefiles::MapTreeEntry& entry : tree.entries) {
-    if (entry.kind == 1 && folder.hasMap(entry.id)) ids.push_back(entry.id);
-  }
-  const size_t count = ids.size();
-  gamefiles::MapQueue maps(count, [&folder, ids = std::move(ids)](size_t i) { return folder.mapPath(ids[i]); });
   walkMaps(game, maps, walk, result.summary, sink);
   walkTroops(game, walk, result.summary);
   walk.finish();

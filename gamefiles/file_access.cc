@@ -113,10 +113,10 @@ bool listNative(const std::string& path, std::vector<std::string>& names, std::s
   return true;
 }
 
-WholeFileRead readNative(const std::string& path, std::string& bytes, uint64_t maxBytes) {
-  // Not blocking, so that opening a pipe does not wait for a writer before it is refused.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return WholeFileRead{WholeFileRead::Result::kCannotOpen, errno, 0};
+// Not blocking, so that opening a pipe does not wait for a writer before it is refused.
+int openNonBlocking(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }
+
+WholeFileRead readOpenedNative(int fd, std::string& bytes, uint64_t maxBytes) {
   const struct Closer {
     int fd;
     ~Closer() { close(fd); }
@@ -137,6 +137,12 @@ WholeFileRead readNative(const std::string& path, std::string& bytes, uint64_t m
     }
   }
   return WholeFileRead{};
+}
+
+WholeFileRead readNative(const std::string& path, std::string& bytes, uint64_t maxBytes) {
+  const int fd = openNonBlocking(path);
+  if (fd < 0) return WholeFileRead{WholeFileRead::Result::kCannotOpen, errno, 0};
+  return readOpenedNative(fd, bytes, maxBytes);
 }
 }  // namespace
 #endif
@@ -169,6 +175,14 @@ WholeFileRead readWholeFile(const std::string& path, std::string& bytes, uint64_
   if (!holdsNul(path)) return readNative(path, bytes, maxBytes);
   return WholeFileRead{WholeFileRead::Result::kCannotOpen, EINVAL, 0};
 }
+
+#ifndef _WIN32
+int openAhead(const std::string& path) { return holdsNul(path) ? -1 : openNonBlocking(path); }
+WholeFileRead readWholeOpened(int handle, std::string& bytes, uint64_t maxBytes) {
+  return readOpenedNative(handle, bytes, maxBytes);
+}
+void closeOpened(int handle) { close(handle); }
+#endif
 
 bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why) {
   if (!holdsNul(path)) return listNative(path, names, why);

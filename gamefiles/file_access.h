@@ -35,6 +35,16 @@ struct WholeFileRead {
 // in any state.
 WholeFileRead readWholeFile(const std::string& path, std::string& bytes, uint64_t maxBytes);
 
+#ifndef _WIN32
+// readWholeFile in two steps, so that a file can be opened ahead of its reading (opening is a
+// third of what reading a small file costs). openAhead gives the system's handle, or -1 where it
+// cannot open the file (readWholeFile by its path then says why). readWholeOpened reads as
+// readWholeFile does and closes the handle; closeOpened closes one never read.
+int openAhead(const std::string& path);
+WholeFileRead readWholeOpened(int handle, std::string& bytes, uint64_t maxBytes);
+void closeOpened(int handle);
+#endif
+
 // The names in a folder ("." and ".." included as the system gives them). Returns false, with
 // the reason, when it cannot be listed.
 bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why);

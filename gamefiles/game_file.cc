@@ -13,9 +13,9 @@ std::string readFileBytes(const std::string& path) {
   return bytes;
 }
 
-void readFileInto(const std::string& path, std::string& bytes) {
+namespace {
+void refuseUnlessRead(const std::string& path, const WholeFileRead& read) {
   using Result = WholeFileRead::Result;
-  const WholeFileRead read = readWholeFile(path, bytes, kMaxGameFileBytes);
   switch (read.result) {
     case Result::kRead: return;
     case Result::kCannotOpen: throw GameFileError(path, 0, std::strerror(read.error));
@@ -26,5 +26,16 @@ void readFileInto(const std::string& path, std::string& bytes) {
   }
   throw GameFileError(path, static_cast<size_t>(read.size), "the file could not be read to its end");
 }
+}  // namespace
+
+void readFileInto(const std::string& path, std::string& bytes) {
+  refuseUnlessRead(path, readWholeFile(path, bytes, kMaxGameFileBytes));
+}
+
+#ifndef _WIN32
+void readOpenedFileInto(const std::string& path, int handle, std::string& bytes) {
+  refuseUnlessRead(path, readWholeOpened(handle, bytes, kMaxGameFileBytes));
+}
+#endif
 
 }  // namespace vesk::gamefiles

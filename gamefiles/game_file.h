@@ -19,6 +19,10 @@ inline constexpr size_t kMaxGameFileBytes = 256u << 20;
 std::string readFileBytes(const std::string& path);
 // The same into `bytes`, whose room is used again: a walk over many files allocates little.
 void readFileInto(const std::string& path, std::string& bytes);
+#ifndef _WIN32
+// The same from `handle` (openAhead's of `path`), which it closes.
+void readOpenedFileInto(const std::string& path, int handle, std::string& bytes);
+#endif
 
 // Runs `parse` and turns a FormatError it throws into a GameFileError naming `path`.
 template <typename Parse>

@@ -1,6 +1,13 @@
 // Reading map files ahead, in order, into a ring of slots used again.
 #include "gamefiles/map_queue.h"
 
+#ifdef VESK_MAP_QUEUE_THREAD
+#include <sys/resource.h>  // the process's limit on handles
+#endif
+
+#include <algorithm>
+
+#include "gamefiles/file_access.h"
 #include "gamefiles/game_file.h"
 
 namespace vesk::gamefiles {
@@ -12,10 +19,10 @@ MapQueue::MapQueue(std::vector<std::string> paths, size_t ahead)
   start();
 }
 
-void MapQueue::read(size_t index, Slot& slot) const {
+void MapQueue::read(size_t index, Slot& slot, int handle) const {
   slot.error.reset();
   try {
-    readMapUnitInto(pathOf_(index), slot.map);
+    readMapUnitInto(pathOf_(index), slot.map, handle);
   } catch (const GameFileError& e) {
     slot.error = e;
   }
@@ -40,13 +47,25 @@ MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size
 size_t MapQueue::slotsFor(size_t ahead) { return (ahead < 1 ? 1 : ahead) + 1; }
 
 void MapQueue::start() {
-  if (count_ > 0) reader_ = std::thread([this] { readAll(); });
+  if (count_ == 0) return;
+  // A bounded share of the handles the process may hold: a game may have a thousand maps.
+  openAhead_ = 256;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    openAhead_ = std::min<size_t>(openAhead_, static_cast<size_t>(limit.rlim_cur / 4));
+  }
+  opened_ = std::make_unique<std::atomic<int>[]>(count_);
+  for (size_t i = 0; i < count_; ++i) opened_[i].store(kIdle);
+  reader_ = std::thread([this] { readAll(); });
 }
 
 MapQueue::~MapQueue() {
   stop_.store(true);
   wake(readerSleeps_);
   if (reader_.joinable()) reader_.join();
+  for (size_t i = 0; opened_ && i < count_; ++i) {
+    if (const int handle = opened_[i].load(); handle >= 0) closeOpened(handle);  // a walk that stopped early
+  }
 }
 
 template <typename Ready>
@@ -74,18 +93,48 @@ bool MapQueue::readOne() {
   if (i >= count_ || i >= freed_.load() + slots_.size()) return false;
   if (!claimed_.compare_exchange_strong(i, i + 1)) return true;  // the other side took it: look again
   Slot& slot = slots_[i % slots_.size()];
-  read(i, slot);
+  read(i, slot, takeOpened(i));
   slot.holds.store(i + 1);
   wake(walkSleeps_);
   return true;
 }
 
+bool MapQueue::canOpen() const {
+  const size_t next = std::max(openCursor_, claimed_.load());
+  return next < count_ && next < freed_.load() + slots_.size() + openAhead_;
+}
+
+bool MapQueue::openOne() {
+  if (!canOpen()) return false;
+  const size_t j = std::max(openCursor_, claimed_.load());
+  openCursor_ = j + 1;
+  int idle = kIdle;
+  if (!opened_[j].compare_exchange_strong(idle, kOpening)) return true;  // its reader came first
+  const int handle = openAhead(pathOf_(j));
+  opened_[j].store(handle >= 0 ? handle : kIdle);  // one not opened is opened by its reader, which says why
+  return true;
+}
+
+int MapQueue::takeOpened(size_t i) {
+  int state = opened_[i].load();
+  for (;;) {
+    if (state == kOpening) {  // a moment: the reading thread is in the open call
+      pause();
+      state = opened_[i].load();
+    } else if (opened_[i].compare_exchange_weak(state, kTaken)) {
+      return state >= 0 ? state : -1;
+    }
+  }
+}
+
 void MapQueue::readAll() {
   while (!stop_.load() && claimed_.load() < count_) {
-    if (readOne()) continue;
+    if (started_.load() && readOne()) continue;
+    if (openOne()) continue;
     const size_t claimed = claimed_.load();
     await(readerSleeps_, [&] {
-      return stop_.load() || claimed_.load() != claimed || claimed < freed_.load() + slots_.size();
+      return stop_.load() || claimed_.load() != claimed ||
+             (started_.load() && claimed < freed_.load() + slots_.size()) || canOpen();
     });
   }
 }
@@ -93,6 +142,9 @@ void MapQueue::readAll() {
 MapQueue::Read MapQueue::next() {
   if (taken_ > 0) {
     freed_.store(taken_);  // the slot handed out last is the walk's no more
+    wake(readerSleeps_);
+  } else {
+    started_.store(true);
     wake(readerSleeps_);
   }
   const size_t i = taken_++;

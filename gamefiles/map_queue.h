@@ -2,13 +2,17 @@
 // read, on a thread of its own (where the platform's C++ library has threads; elsewhere each map is
 // read when asked for). A walk that would wait for the reader reads a later map itself, so that
 // whichever side is slower on a machine the other helps it. The maps are read into a few slots that
-// are used again, so memory stays bounded by a few map files whatever the game's size.
+// are used again, so memory stays bounded by a few map files whatever the game's size. From the
+// start, before the walk asks for its first map, the reading thread opens files ahead (a bounded
+// number of handles, no memory): opening is a third of what reading a small file costs, and the
+// work before the walk leaves that thread idle.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -55,7 +59,7 @@ class MapQueue {
 #endif
     Read handedOut() const { return error ? Read{nullptr, &*error} : Read{&map, nullptr}; }
   };
-  void read(size_t index, Slot& slot) const;
+  void read(size_t index, Slot& slot, int handle = -1) const;
   static size_t slotsFor(size_t ahead);
   void start();
 
@@ -74,6 +78,20 @@ class MapQueue {
   void await(std::atomic<bool>& sleeping, Ready ready);
   void wake(std::atomic<bool>& sleeping);
 
+  // Opens the next file not yet opened, if no more than its share of handles is held; false when
+  // there is none to open.
+  bool openOne();
+  bool canOpen() const;
+  // The handle opened ahead for map `i`, or -1; no side opens it after this.
+  int takeOpened(size_t i);
+
+  // Each map's file as opened ahead: kIdle (not opened: its reader opens it), kOpening, kTaken,
+  // or the handle.
+  static constexpr int kIdle = -1, kOpening = -2, kTaken = -3;
+  std::unique_ptr<std::atomic<int>[]> opened_;
+  size_t openAhead_ = 0;   // handles held ahead of the maps the slots may take
+  size_t openCursor_ = 0;  // the reading thread's: the next map it may open
+  std::atomic<bool> started_{false};  // the walk has asked for a map: from now on slots are read into
   std::atomic<size_t> claimed_{0};  // maps either side has begun to read
   std::atomic<size_t> freed_{0};   // maps the walk is done with: their slots may be read into again
   std::atomic<bool> stop_{false};

@@ -109,9 +109,17 @@ MapUnit parseMapUnit(std::string path, std::string bytes) {
   return map;
 }
 
-void readMapUnitInto(const std::string& path, MapUnit& map) {
+void readMapUnitInto(const std::string& path, MapUnit& map, int handle) {
   map.events.clear();
   map.path = path;
+  static_cast<void>(handle);  // no handles opened ahead on Windows
+#ifndef _WIN32
+  if (handle >= 0) {
+    readOpenedFileInto(path, handle, map.bytes);
+    parseInto(map);
+    return;
+  }
+#endif
   readFileInto(path, map.bytes);
   parseInto(map);
 }

@@ -61,7 +61,8 @@ struct MapUnit {
 MapUnit readMapUnit(const std::string& path);
 MapUnit parseMapUnit(std::string path, std::string bytes);
 // The same into `map`, whose room (the file's bytes above all) is used again; on a throw `map`
-// holds no events.
-void readMapUnitInto(const std::string& path, MapUnit& map);
+// holds no events. A `handle` from openAhead (where the platform has it) is read and closed
+// instead of opening `path`, which still names the file in errors.
+void readMapUnitInto(const std::string& path, MapUnit& map, int handle = -1);
 
 }  // namespace vesk::gamefiles

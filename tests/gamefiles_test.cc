@@ -1,10 +1,14 @@
 // The game file readers: the chunk primitives, each file kind read back from files we write, and
 // malformed files refused with the file and the byte offset, never read past their end.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <map>
 #include <string>
+#include <thread>
 
 #include "gamefiles/command_list.h"
 #include "gamefiles/database.h"
@@ -286,6 +290,22 @@ TEST(GameFiles, EveryTruncationIsRefusedOrReadWithoutReadingPastTheEnd) {
 
 // More maps than the queue keeps read ahead, so that every slot is used again, by the reading
 // thread or by the walk when it reads ahead itself; a missing file and a broken one among them.
+// The handles a process holds: a queue left early must close the files it opened ahead.
+size_t openHandles() {
+#ifdef __linux__
+  size_t count = 0;
+  if (DIR* listing = opendir("/proc/self/fd")) {
+    while (readdir(listing) != nullptr) ++count;
+    closedir(listing);
+  }
+  return count;
+#else
+  return 0;
+#endif
+}
+
+// Whether the walk asks at once or only after the reading thread has opened every file ahead, each
+// map comes in order, and a missing file, a broken one and a folder each with its own error.
 TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
   char pattern[] = "/tmp/vesk_queueXXXXXX";
   const std::string dir = mkdtemp(pattern);
@@ -297,18 +317,25 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
     for (int e = 1; e <= id % 4 + 1; ++e) map.events.push_back({e, "Event " + std::to_string(id) + "." + std::to_string(e), 0, 0, {}});
     if (id == 13) {
       testgame::writeFile(paths.back(), "LcfMapUnit but broken");
+    } else if (id == 21) {
+      ASSERT_EQ(mkdir(paths.back().c_str(), 0700), 0);
     } else if (id != 7) {
       testgame::writeFile(paths.back(), testgame::mapFile(map));
     }
   }
+  const std::map<int, std::string> refused = {
+      {7, "No such file or directory"}, {13, "LcfMapUnit"}, {21, "not a regular file"}};
+  const size_t handlesBefore = openHandles();
   for (int round = 0; round < 20; ++round) {
     MapQueue queue(paths);
+    if (round % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // every file opened ahead
     for (int id = 1; id <= kMaps; ++id) {
       const MapQueue::Read read = queue.next();
-      if (id == 7 || id == 13) {
+      if (refused.count(id) != 0) {
         ASSERT_NE(read.error, nullptr) << id;
         EXPECT_EQ(read.map, nullptr);
         EXPECT_EQ(read.error->file(), paths[static_cast<size_t>(id - 1)]);
+        EXPECT_NE(read.error->reason().find(refused.at(id)), std::string::npos) << read.error->reason();
         continue;
       }
       ASSERT_NE(read.map, nullptr) << id;
@@ -317,9 +344,13 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
       EXPECT_EQ(read.map->events.back().name, "Event " + std::to_string(id) + "." + std::to_string(id % 4 + 1));
     }
   }
-  MapQueue leftEarly(paths);  // the walk stops after two maps: the reader must not wait for ever
-  leftEarly.next();
-  leftEarly.next();
+  {
+    MapQueue leftEarly(paths);  // the walk stops after two maps: the reader must not wait for ever
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    leftEarly.next();
+    leftEarly.next();
+  }
+  EXPECT_EQ(openHandles(), handlesBefore);
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
