@@ -32,12 +32,12 @@ class Codepage final : public readable::TextDecoder {
 
  private:
   int number_;
-  // The platform's converters: both null for UTF-8, and on Windows. The one into the game's code
-  // page is opened when first used: reading a game (lint, show) never writes its code page, and
-  // each converter holds tens of KB.
+  // The platform's converters: both null for UTF-8, and on Windows. Each is opened when first
+  // used: reading a game (lint, show) never writes its code page, a game whose texts are ASCII
+  // needs neither, and each holds tens of KB.
   mutable void* toGame_ = nullptr;
-  mutable std::once_flag toGameOpened_;
-  void* fromGame_ = nullptr;
+  mutable void* fromGame_ = nullptr;
+  mutable std::once_flag toGameOpened_, fromGameOpened_;
 };
 
 // The code page a game made on this system most likely uses: on Windows the system's ANSI code

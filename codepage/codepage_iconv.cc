@@ -59,11 +59,24 @@ std::string convert(void* handle, std::string_view text, Stuck stuck) {
 
 Codepage::Codepage(int number) : number_(number) {
   if (number == kUtf8) return;
-  const std::string name = "CP" + std::to_string(number);
-  iconv_t fromGame = iconv_open("UTF-8", name.c_str());
-  if (!opened(fromGame)) throw std::invalid_argument("no code page " + std::to_string(number) + " in this system's iconv");
-  fromGame_ = fromGame;
+  // Known now, opened when first used: the module the C library loaded stays for the next open.
+  iconv_t known = iconv_open("UTF-8", ("CP" + std::to_string(number)).c_str());
+  if (!opened(known)) throw std::invalid_argument("no code page " + std::to_string(number) + " in this system's iconv");
+  iconv_close(known);
 }
+
+namespace {
+// A converter between UTF-8 and code page `number`, into it when `toGame`, opened once: a system
+// that knew the code page when it was named still knows it (one module converts both ways).
+void openOnce(std::once_flag& once, void*& converter, int number, bool toGame) {
+  std::call_once(once, [&] {
+    const std::string name = "CP" + std::to_string(number);
+    iconv_t handle = toGame ? iconv_open(name.c_str(), "UTF-8") : iconv_open("UTF-8", name.c_str());
+    if (!opened(handle)) throw std::runtime_error("this system's iconv no longer converts code page " + std::to_string(number));
+    converter = handle;
+  });
+}
+}  // namespace
 
 Codepage::~Codepage() {
   if (toGame_) iconv_close(static_cast<iconv_t>(toGame_));
@@ -88,12 +101,7 @@ std::string Codepage::fromUtf8(std::string_view text) const {
     }
     return std::string(text);
   }
-  std::call_once(toGameOpened_, [this] {
-    // The same module converts both ways: where one direction opened, so does the other.
-    iconv_t toGame = iconv_open(("CP" + std::to_string(number_)).c_str(), "UTF-8");
-    if (!opened(toGame)) throw std::runtime_error("this system's iconv converts from code page " + std::to_string(number_) + " but not to it");
-    toGame_ = toGame;
-  });
+  openOnce(toGameOpened_, toGame_, number_, true);
   return convert(toGame_, text, [this](std::string&, std::string_view rest) -> size_t {
     // iconv stops alike at a character the code page lacks and at bytes that are not UTF-8.
     const size_t length = utf8Length(rest);
@@ -104,6 +112,7 @@ std::string Codepage::fromUtf8(std::string_view text) const {
 
 std::string Codepage::toUtf8(std::string_view bytes) const {
   if (number_ == kUtf8) return std::string(bytes);
+  openOnce(fromGameOpened_, fromGame_, number_, false);
   return convert(fromGame_, bytes, [](std::string& out, std::string_view rest) -> size_t {
     appendUtf8(out, static_cast<unsigned char>(rest[0]));
     return 1;
