@@ -285,6 +285,7 @@ LintResult lintGame(gamefiles::OpenedGame& opened, const Codepage& codepage, Lin
   // The maps' files are opened ahead from now on, while the database is read and the common
   // events are walked; they are read only once the walk asks for the first.
   std::vector<int32_t> ids;
+  ids.reserve(tree.entries.size());
   for (const gamefiles::MapTreeEntry& entry : tree.entries) {
     if (entry.kind == 1 && folder.hasMap(entry.id)) ids.push_back(entry.id);
   }

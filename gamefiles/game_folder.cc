@@ -46,6 +46,8 @@ GameFolder::GameFolder(const std::string& dir) : dir_(dir) {
   std::string why;
   if (!listFolder(dir, names, why)) throw GameFileError(dir, 0, "cannot list the game folder: " + why);
   std::vector<std::string> databases, trees;
+  mapIds_.reserve(names.size());  // kept for the whole run: not the room a list grows into
+  plainMapIds_.reserve(names.size());
   for (std::string& name : names) {
     std::string lower = lowered(name);
     // Which maps have a file is asked for every transfer of a game, so it is answered from a
