@@ -317,7 +317,7 @@ class Conditions final : public CheckFamily {
     return finding;
   }
 
-  static constexpr int32_t kTabled = 1 << 20;
+  static constexpr int32_t kTabled = 1 << 16;  // the counting sort's two tables: 256 KiB each at most
   const GameUnderCheck& game_;
   Written switchesOn_, anyValue_;  // switches turned on; variables written any value
   // Constants set in each variable (ID, value), sorted at the end; variables multiplied, divided
