@@ -53,10 +53,8 @@ class Walk {
       const catalogue::CodeSet* codes = families_[f]->codes();
       if (codes == nullptr) continue;
       // Only as far as the highest code picked: a code past the table is no family's.
-      int32_t highest = -1;
-      for (int32_t code = 0; code < catalogue::CodeSet::kCodes; ++code) {
-        if (codes->has(code)) highest = code;
-      }
+      int32_t highest = catalogue::CodeSet::kCodes - 1;
+      while (highest >= 0 && !codes->has(highest)) --highest;
       if (highest < 0) continue;
       familiesOf_.resize(std::max(familiesOf_.size(), static_cast<size_t>(highest) + 1));
       for (int32_t code = 0; code <= highest; ++code) {

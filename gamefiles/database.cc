@@ -86,11 +86,9 @@ void readCommonEvents(ByteReader& payload, std::vector<CommonEvent>& events) {
 
 const CommonEvent* Database::commonEvent(int32_t id) const { return findById(commonEvents, id); }
 
-namespace {
-
 // The stretch of `file` from the first of `spans` to the end of the last; empty ones have no place.
 template <typename Spans>
-KeptBytes keptStretch(std::string_view file, Spans spans) {
+Database::KeptBytes Database::keptStretch(std::string_view file, Spans spans) {
   size_t begin = file.size(), end = 0;
   spans([&](Span span) {
     if (span.length == 0) return;
@@ -100,8 +98,6 @@ KeptBytes keptStretch(std::string_view file, Spans spans) {
   if (begin >= end) return KeptBytes{};
   return KeptBytes{begin, std::string(file.substr(begin, end - begin))};
 }
-
-}  // namespace
 
 CommandList Database::decode(const KeptBytes& kept, Span span) const {
   if (whole_) return decodeIn(path, bytes, span);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamefiles/chunk_reader.h"
@@ -40,12 +41,6 @@ struct Troop {
 enum class RecordKind { kSkill, kEnemy, kTroop, kTerrain, kState, kAnimation, kTileset, kClass };
 inline constexpr int kRecordKinds = 8;
 
-// A stretch of a database file kept when the rest of its bytes is let go.
-struct KeptBytes {
-  size_t origin = 0;  // its offset in the file
-  std::string bytes;
-};
-
 struct Database {
   std::string path;
   std::string bytes;  // the whole file, until keepOnlyScripts: scripts are decoded from it on demand
@@ -68,12 +63,20 @@ struct Database {
   CommandList commands(const BattlePage& page) const;
 
   // Lets go of the file's bytes but the scripts still to be decoded: the common events' when
-  // `keepCommonEvents`, the troops' pages' when `keepTroops`. A walk that decodes each script once need not
-  // hold the whole file, most of which (animations, terrain, the names already read) it never
-  // looks at again. `bytes` is empty afterwards. May be called again to keep less.
+  // `keepCommonEvents`, the troops' pages' when `keepTroops`. A walk that decodes each script
+  // once need not hold the whole file, most of which (animations, terrain, the names already
+  // read) it never looks at again. `bytes` is empty afterwards. May be called again to keep less.
   void keepOnlyScripts(bool keepCommonEvents, bool keepTroops);
 
  private:
+  // A stretch of the file kept when the rest of its bytes is let go.
+  struct KeptBytes {
+    size_t origin = 0;  // its offset in the file
+    std::string bytes;
+  };
+  template <typename Spans>
+  static KeptBytes keptStretch(std::string_view file, Spans spans);
+
   bool whole_ = true;  // `bytes` is the whole file
   KeptBytes commonEventScripts_, troopScripts_;
   CommandList decode(const KeptBytes& kept, Span span) const;

@@ -99,14 +99,14 @@ bool MapQueue::readOne() {
   return true;
 }
 
-bool MapQueue::canOpen() const {
+size_t MapQueue::nextToOpen() const {
   const size_t next = std::max(openCursor_, claimed_.load());
-  return next < count_ && next < freed_.load() + slots_.size() + openAhead_;
+  return next < count_ && next < freed_.load() + slots_.size() + openAhead_ ? next : count_;
 }
 
 bool MapQueue::openOne() {
-  if (!canOpen()) return false;
-  const size_t j = std::max(openCursor_, claimed_.load());
+  const size_t j = nextToOpen();
+  if (j >= count_) return false;
   openCursor_ = j + 1;
   int idle = kIdle;
   if (!opened_[j].compare_exchange_strong(idle, kOpening)) return true;  // its reader came first
@@ -134,7 +134,7 @@ void MapQueue::readAll() {
     const size_t claimed = claimed_.load();
     await(readerSleeps_, [&] {
       return stop_.load() || claimed_.load() != claimed ||
-             (started_.load() && claimed < freed_.load() + slots_.size()) || canOpen();
+             (started_.load() && claimed < freed_.load() + slots_.size()) || nextToOpen() < count_;
     });
   }
 }

@@ -81,7 +81,8 @@ class MapQueue {
   // Opens the next file not yet opened, if no more than its share of handles is held; false when
   // there is none to open.
   bool openOne();
-  bool canOpen() const;
+  // The map whose file openOne would open, or count_ for none.
+  size_t nextToOpen() const;
   // The handle opened ahead for map `i`, or -1; no side opens it after this.
   int takeOpened(size_t i);
 

@@ -112,15 +112,16 @@ MapUnit parseMapUnit(std::string path, std::string bytes) {
 void readMapUnitInto(const std::string& path, MapUnit& map, int handle) {
   map.events.clear();
   map.path = path;
-  static_cast<void>(handle);  // no handles opened ahead on Windows
 #ifndef _WIN32
   if (handle >= 0) {
     readOpenedFileInto(path, handle, map.bytes);
-    parseInto(map);
-    return;
+  } else {
+    readFileInto(path, map.bytes);
   }
-#endif
+#else
+  static_cast<void>(handle);  // no handles opened ahead on Windows
   readFileInto(path, map.bytes);
+#endif
   parseInto(map);
 }
 
