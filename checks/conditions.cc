@@ -143,8 +143,7 @@ class Conditions final : public CheckFamily {
       sink.note("condition-never-set: variable conditions are not checked, since " + anyVariable_ +
                 " writes a variable whose ID a variable holds, which may be any");
     }
-    sortWrites(constants_.list);
-    sortWrites(scaled_.list);
+    sortWrites(constants_.others.list);
     for (const Pending& p : pending_) {
       const bool isVariable = p.kind == Pending::kPageVariable;
       if (isVariable ? (!anyVariable_.empty() || canHold(p)) : (!anySwitch_.empty() || switchesOn_.has(p.id))) continue;
@@ -181,7 +180,7 @@ class Conditions final : public CheckFamily {
       if (operation == 0) {
         constants_.add(static_cast<int32_t>(id), p(5));
       } else {
-        scaled_.add(static_cast<int32_t>(id), 0);
+        scaled_.add(static_cast<int32_t>(id));
       }
     }
   }
@@ -206,6 +205,24 @@ class Conditions final : public CheckFamily {
         if (list.size() > bound / 4 * 3) bound *= 2;
       }
       list.emplace_back(id, value);
+    }
+  };
+
+  // The constants set in each variable. A real game sets small ones (states, counts, IDs), the same
+  // again and again: those from 0 to 63 are bits of one word per variable, set in one step whatever
+  // the repeats, and only the rest are kept as writes.
+  struct Constants {
+    static constexpr int32_t kSmall = 64;
+    static constexpr int32_t kWorded = 1 << 14;  // a table of at most 128 KiB
+    std::vector<uint64_t> small;                 // by variable ID: bit v for the value v
+    Writes others;
+    void add(int32_t id, int32_t value) {
+      if (id < 0 || id >= kWorded || value < 0 || value >= kSmall) {
+        others.add(id, value);
+        return;
+      }
+      if (static_cast<size_t>(id) >= small.size()) small.resize(static_cast<size_t>(id) + 1);
+      small[static_cast<size_t>(id)] |= uint64_t{1} << value;
     }
   };
 
@@ -254,12 +271,18 @@ class Conditions final : public CheckFamily {
 
   bool canHold(const Pending& p) const {
     if (anyValue_.has(p.id)) return true;
-    const WriteList& constants = constants_.list;
-    const bool scaled = std::binary_search(scaled_.list.begin(), scaled_.list.end(), std::make_pair(p.id, 0));
-    const auto from = std::lower_bound(constants.begin(), constants.end(), std::make_pair(p.id, INT32_MIN));
-    for (auto it = from; it != constants.end() && it->first == p.id; ++it) {
-      if (compares(it->second, p.value, p.comparison)) return true;
-      if (scaled && it->second != 0) return true;  // a scaled constant may be anything
+    const bool scaled = scaled_.has(p.id);
+    // A scaled constant other than 0 may become anything.
+    auto makesHold = [&](int32_t value) { return compares(value, p.value, p.comparison) || (scaled && value != 0); };
+    if (p.id >= 0 && static_cast<size_t>(p.id) < constants_.small.size()) {
+      for (uint64_t bits = constants_.small[static_cast<size_t>(p.id)]; bits != 0; bits &= bits - 1) {
+        if (makesHold(__builtin_ctzll(bits))) return true;
+      }
+    }
+    const WriteList& others = constants_.others.list;
+    const auto from = std::lower_bound(others.begin(), others.end(), std::make_pair(p.id, INT32_MIN));
+    for (auto it = from; it != others.end() && it->first == p.id; ++it) {
+      if (makesHold(it->second)) return true;
     }
     return false;
   }
@@ -320,9 +343,10 @@ class Conditions final : public CheckFamily {
   static constexpr int32_t kTabled = 1 << 16;  // the counting sort's two tables: 256 KiB each at most
   const GameUnderCheck& game_;
   Written switchesOn_, anyValue_;  // switches turned on; variables written any value
-  // Constants set in each variable (ID, value), sorted at the end; variables multiplied, divided
-  // or taken modulo by a constant (0 stays 0, the rest scales).
-  Writes constants_, scaled_;
+  // Constants set in each variable; variables multiplied, divided or taken modulo by a constant
+  // (0 stays 0, the rest scales).
+  Constants constants_;
+  IdSet scaled_;
   std::string anySwitch_, anyVariable_;  // where a write through a variable was first seen
   std::vector<Pending> pending_;
 };

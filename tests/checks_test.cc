@@ -89,17 +89,29 @@ void needsVariable3At5(testgame::Game& g) {
   p.value = 5;
 }
 
-// Common event 1 writing variables 10 down to 1 their own ID, again and again (thousands of
-// repeats, as real games write), and then variable 3 the value `last`; event 2's page needing
-// variable 3 at 5 or more.
-template <int32_t last>
+// Common event 1 writing variables 10 down to 1 the value `base` + their own ID, again and again
+// (thousands of repeats, as real games write), and then variable 3 the value `last`; event 2's
+// page needing variable 3 at `base` + 5 or more. A base of 1000 takes the values past the small
+// ones that are kept apart.
+template <int32_t base, int32_t last>
 void repeatedWritesThenVariable3(testgame::Game& g) {
   std::vector<Line>& lines = g.commonEvents[0].lines;
   for (int round = 0; round < 400; ++round) {
-    for (int32_t id = 10; id >= 1; --id) lines.push_back(Line{10220, 0, "", {0, id, 0, 0, 0, id, 0}});
+    for (int32_t id = 10; id >= 1; --id) lines.push_back(Line{10220, 0, "", {0, id, 0, 0, 0, base + id, 0}});
   }
   lines.push_back(Line{10220, 0, "", {0, 3, 0, 0, 0, last, 0}});
   needsVariable3At5(g);
+  g.maps[0].events[1].pages[0].value = base + 5;
+}
+
+// Event 2's page needing variable `id` `comparison` `value` (0 ==, 1 >=, 2 <=, 3 >, 4 <, 5 !=).
+template <int32_t id, int32_t comparison, int32_t value>
+void needsVariable(testgame::Game& g) {
+  auto& p = g.maps[0].events[1].pages[0];
+  p.conditionFlags = 4;
+  p.variable = id;
+  p.comparison = comparison;
+  p.value = value;
 }
 
 const std::vector<Line> kBranch = {Line{12010, 0, "", {0, 1, 0, 0, 0, 1}}, Line{10210, 1, "", {0, 2, 0, 0}},
@@ -211,9 +223,32 @@ TEST(LintChecks, EachCheckFindsItsFaultAndLeavesItsNearMissesAlone) {
       {"a variable stored by number input", {}, {Line{10150, 0, "", {2, 3}}}, {},
        needsVariable3At5},
       {"the one write that makes a condition hold, after thousands of repeats", {}, {}, {},
-       repeatedWritesThenVariable3<5>},
+       repeatedWritesThenVariable3<0, 5>},
       {"thousands of repeats, none making the condition hold", {}, {}, {"condition-never-set"},
-       repeatedWritesThenVariable3<4>},
+       repeatedWritesThenVariable3<0, 4>},
+      {"the one large write that makes a condition hold, after thousands of repeats", {}, {}, {},
+       repeatedWritesThenVariable3<1000, 1005>},
+      {"thousands of large repeats, none making the condition hold", {}, {}, {"condition-never-set"},
+       repeatedWritesThenVariable3<1000, 1004>},
+      // Values on either side of the small ones, each where the other side keeps it.
+      {"63 written, 63 needed", {}, {Line{10220, 0, "", {0, 3, 0, 0, 0, 63, 0}}}, {}, needsVariable<3, 0, 63>},
+      {"64 written, 64 needed", {}, {Line{10220, 0, "", {0, 3, 0, 0, 0, 64, 0}}}, {}, needsVariable<3, 0, 64>},
+      {"63 and 65 written, 64 needed", {},
+       {Line{10220, 0, "", {0, 3, 0, 0, 0, 63, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 65, 0}}},
+       {"condition-never-set"}, needsVariable<3, 0, 64>},
+      {"-2 written, -1 or less needed", {}, {Line{10220, 0, "", {0, 3, 0, 0, 0, -2, 0}}}, {}, needsVariable<3, 2, -1>},
+      {"1 written, -1 or less needed", {}, {Line{10220, 0, "", {0, 3, 0, 0, 0, 1, 0}}}, {"condition-never-set"},
+       needsVariable<3, 2, -1>},
+      {"0 written, anything but 0 needed", {}, {Line{10220, 0, "", {0, 3, 0, 0, 0, 0, 0}}}, {"condition-never-set"},
+       needsVariable<3, 5, 0>},
+      {"2 written, anything but 0 needed", {}, {Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}}}, {}, needsVariable<3, 5, 0>},
+      {"2 written, 7 needed", {}, {Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}}}, {"condition-never-set"},
+       needsVariable<3, 0, 7>},
+      {"2 written and multiplied, 7 needed", {},
+       {Line{10220, 0, "", {0, 3, 0, 0, 0, 2, 0}}, Line{10220, 0, "", {0, 3, 0, 3, 0, 4, 0}}}, {},
+       needsVariable<3, 0, 7>},
+      {"a variable past any table, written what it needs", {}, {Line{10220, 0, "", {0, 20000, 0, 0, 0, 5, 0}}},
+       {"id-beyond-database"}, needsVariable<20000, 1, 5>},
       // busy-loop
       {"a loop of operations alone", {}, {Line{12210, 0, "", {}}, Line{10220, 1, "", {0, 1, 0, 1, 0, 1, 0}},
                                           Line{10, 1, "", {}}, Line{22210, 0, "", {}}},
