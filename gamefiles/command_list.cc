@@ -46,6 +46,31 @@ std::vector<ChoiceOption> choiceOptions(const CommandList& list, size_t line) {
   return options;
 }
 
+namespace {
+
+// A number as ByteReader::varint reads it, from `p` on, or false (and `p` unmoved) where that would
+// throw: the checked reading then says why.
+inline bool quickVarint(const uint8_t*& p, const uint8_t* end, uint32_t& value) {
+  if (p < end && *p < 0x80) {
+    value = *p++;
+    return true;
+  }
+  uint32_t read = 0;
+  for (ptrdiff_t n = 0; n < 5 && p + n < end; ++n) {
+    const uint8_t b = p[n];
+    read = (read << 7) | (b & 0x7Fu);
+    if (b < 0x80) {
+      if (n == 4 && *p > 0x8F) return false;
+      value = read;
+      p += n + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void decodeLines(CommandList& list, std::string_view file, Span span) {
   list.lines_.clear();
   list.parameters_.clear();
@@ -54,6 +79,50 @@ void decodeLines(CommandList& list, std::string_view file, Span span) {
   // line by line.
   const char* const base = file.data() + reader.offset();
   list.texts_.assign(base, reader.remaining());
+  // Lines are read without a reader's checks while they are well formed: a list is read whole for
+  // every lint, and its lines are most of what a game holds. At the first line that is not, the
+  // checked reading below takes over from that line's start, and throws where it always has.
+  const auto* const first = reinterpret_cast<const uint8_t*>(base);
+  const uint8_t* const end = first + reader.remaining();
+  const uint8_t* p = first;
+  while (p < end) {
+    const uint8_t* const start = p;
+    uint32_t code = 0, indent = 0, length = 0, count = 0;
+    if (!quickVarint(p, end, code) || !quickVarint(p, end, indent) || !quickVarint(p, end, length) ||
+        length > static_cast<size_t>(end - p)) {
+      p = start;
+      break;
+    }
+    const uint8_t* const text = p;
+    p += length;
+    if (!quickVarint(p, end, count) || count > static_cast<size_t>(end - p)) {
+      p = start;
+      break;
+    }
+    const size_t parameterAt = list.parameters_.size();
+    uint32_t i = 0;
+    for (uint32_t value = 0; i < count && quickVarint(p, end, value); ++i) {
+      list.parameters_.push_back(static_cast<int32_t>(value));
+    }
+    if (i < count) {
+      list.parameters_.resize(parameterAt);
+      p = start;
+      break;
+    }
+    if (code == static_cast<uint32_t>(catalogue::kEndOfList) && indent == 0 && length == 0 && count == 0 && p == end) {
+      return;  // the terminator
+    }
+    // Field by field where it stays: a line built aside was copied back through the stack, a
+    // stall at every line.
+    CommandList::Line& line = list.lines_.emplace_back();
+    line.code = static_cast<int32_t>(code);
+    line.indent = static_cast<int32_t>(indent);
+    line.textAt = static_cast<uint32_t>(text - first);
+    line.textLength = length;
+    line.parameterAt = static_cast<uint32_t>(parameterAt);
+    line.parameterCount = count;
+  }
+  reader = ByteReader(file, reader.offset() + static_cast<size_t>(p - first), span.offset + span.length);
   while (!reader.atEnd()) {
     const size_t start = reader.offset();
     CommandList::Line line{};

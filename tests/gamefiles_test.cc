@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "gamefiles/command_list.h"
 #include "gamefiles/database.h"
@@ -52,6 +54,99 @@ TEST(ChunkReader, VarintsDecodeAndRefuseWhatNo32BitValueIs) {
   }
   EXPECT_EQ(testgame::varint(-1), "\x8f\xff\xff\xff\x7f");
   EXPECT_EQ(testgame::varint(20141), "\x81\x9d\x2d");
+}
+
+// A list decoded line by line through a ByteReader, every number checked: what the decoder must
+// give, lines or the first fault's place and reason, however it reads.
+struct CheckedList {
+  std::vector<std::tuple<int32_t, int32_t, std::string, std::vector<int32_t>>> lines;
+  std::optional<FormatError> fault;
+};
+CheckedList readChecked(std::string_view bytes) {
+  CheckedList out;
+  ByteReader reader(bytes);
+  try {
+    while (!reader.atEnd()) {
+      const size_t start = reader.offset();
+      const int32_t code = reader.signedVarint(), indent = reader.signedVarint();
+      const std::string text(reader.string());
+      const uint32_t count = reader.varint();
+      if (count > reader.remaining()) {
+        reader.failAt(start, "a command with " + std::to_string(count) + " parameters cannot fit in " +
+                                 std::to_string(reader.remaining()) + " bytes");
+      }
+      std::vector<int32_t> parameters;
+      for (uint32_t i = 0; i < count; ++i) parameters.push_back(reader.signedVarint());
+      if (code == 0 && indent == 0 && text.empty() && count == 0 && reader.atEnd()) break;
+      out.lines.emplace_back(code, indent, text, parameters);
+    }
+  } catch (const FormatError& e) {
+    out.fault = e;
+  }
+  return out;
+}
+
+// Random lists (numbers of one to five bytes, negative ones among them, texts long enough for a
+// two-byte length), whole and then damaged: a byte changed, cut short, a six-byte number, more
+// parameters than bytes. The decoder gives what the checked reading gives, line for line, or fails
+// at the same byte for the same reason.
+TEST(CommandList, DecodesAndRefusesExactlyAsTheCheckedReadingDoes) {
+  uint32_t state = 12345;
+  auto next = [&](uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % below;
+  };
+  auto number = [&]() -> int32_t {
+    switch (next(5)) {
+      case 0: return static_cast<int32_t>(next(128));
+      case 1: return static_cast<int32_t>(next(16384));
+      case 2: return static_cast<int32_t>(next(1u << 21));
+      case 3: return -static_cast<int32_t>(next(100000)) - 1;
+      default: return static_cast<int32_t>(state);
+    }
+  };
+  size_t faults = 0, whole = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<Line> lines;
+    for (uint32_t n = next(12); n > 0; --n) {
+      Line line{number(), static_cast<int32_t>(next(4)), std::string(next(3) == 0 ? next(300) : 0, 'a'), {}};
+      for (uint32_t p = next(8); p > 0; --p) line.parameters.push_back(number());
+      lines.push_back(next(8) == 0 ? Line{0, 0, "", {}} : line);  // a line like the terminator, before the end
+    }
+    std::string bytes = testgame::commandList(lines);
+    switch (round % 5) {
+      case 0: break;
+      case 1: bytes[next(static_cast<uint32_t>(bytes.size()))] = static_cast<char>(next(256)); break;
+      case 2: bytes.resize(next(static_cast<uint32_t>(bytes.size()))); break;
+      case 3: bytes.insert(next(static_cast<uint32_t>(bytes.size())), "\x80\x80\x80\x80\x80\x01"s); break;
+      default: bytes.insert(next(static_cast<uint32_t>(bytes.size())), "\x01\x00\x00\x7f"s); break;
+    }
+    // Inside a larger file, so that a read past the list's span would show.
+    const std::string file = "\x81\x81" + bytes + "\x81\x81";
+    const CheckedList expected = readChecked(bytes);
+    try {
+      const CommandList decoded = decodeCommandList(file, Span{2, bytes.size()});
+      ASSERT_FALSE(expected.fault) << round << ": the checked reading fails at " << expected.fault->offset;
+      ASSERT_EQ(decoded.size(), expected.lines.size()) << round;
+      for (size_t i = 0; i < decoded.size(); ++i) {
+        const auto& [code, indent, text, parameters] = expected.lines[i];
+        EXPECT_EQ(decoded.code(i), code) << round << " line " << i;
+        EXPECT_EQ(decoded.indent(i), indent) << round << " line " << i;
+        EXPECT_EQ(decoded.text(i), text) << round << " line " << i;
+        EXPECT_EQ(std::vector<int32_t>(decoded.parameters(i), decoded.parameters(i) + decoded.parameterCount(i)),
+                  parameters)
+            << round << " line " << i;
+      }
+      ++whole;
+    } catch (const FormatError& e) {
+      ASSERT_TRUE(expected.fault) << round << ": " << e.reason;
+      EXPECT_EQ(e.offset, expected.fault->offset + 2) << round;
+      EXPECT_EQ(e.reason, expected.fault->reason) << round;
+      ++faults;
+    }
+  }
+  EXPECT_GT(faults, 100u);  // both sides of the table were reached
+  EXPECT_GT(whole, 100u);
 }
 
 testgame::Game smallGame() {
