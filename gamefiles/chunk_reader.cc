@@ -77,11 +77,4 @@ void expectHeader(ByteReader& reader, std::string_view kind) {
   if (header != kind) reader.failAt(start, "not a game file of this kind (expected the header " + std::string(kind) + ")");
 }
 
-int32_t intValue(ByteReader payload) {
-  if (payload.atEnd()) return 0;
-  const int32_t value = payload.signedVarint();
-  if (!payload.atEnd()) payload.fail("a number chunk holds more than one number");
-  return value;
-}
-
 }  // namespace vesk::gamefiles

@@ -84,6 +84,16 @@ class ByteReader {
   }
   // A varint length, then that many bytes.
   std::string_view string() { return bytes(varint()); }
+  // What is left as one number, without moving (an int chunk's payload; empty is 0). Read from a
+  // reader made field by field: a reader copied whole was loaded in wider pieces than the stores
+  // that had just made it, and each load waited for them (a quarter of a map's parse).
+  int32_t wholeInt() const {
+    ByteReader rest(file_, at_, end_);
+    if (rest.atEnd()) return 0;
+    const int32_t value = rest.signedVarint();
+    if (!rest.atEnd()) rest.fail("a number chunk holds more than one number");
+    return value;
+  }
   // The next `length` bytes as a reader of their own; this one moves past them.
   ByteReader take(size_t length);
   Span span() const { return Span{at_, end_ - at_}; }
@@ -160,16 +170,22 @@ void forEachRecord(ByteReader payload, Each each) {
 // is appended to `into`.
 template <typename T, typename SetField>
 auto appendingTo(std::vector<T>& into, SetField setField) {
+  // Filled where it stays: a record built aside was moved in through loads wider than the stores
+  // that had just made it, and waited for them. One that fails is not kept.
   return [&into, setField](int32_t id, ByteReader& record) {
-    T item;
+    T& item = into.emplace_back();
     item.id = id;
-    forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) { setField(item, chunk, value); });
-    into.push_back(std::move(item));
+    try {
+      forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) { setField(item, chunk, value); });
+    } catch (...) {
+      into.pop_back();
+      throw;
+    }
   };
 }
 
 // An int chunk: one varint filling the payload; an empty payload is 0.
-int32_t intValue(ByteReader payload);
+inline int32_t intValue(const ByteReader& payload) { return payload.wholeInt(); }
 inline bool boolValue(const ByteReader& payload) { return intValue(payload) != 0; }
 inline std::string textValue(ByteReader payload) { return std::string(payload.bytes(payload.remaining())); }
 

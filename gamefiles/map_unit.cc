@@ -9,8 +9,8 @@ namespace {
 
 constexpr uint32_t kEvents = 0x51;
 
-PageConditions readConditions(ByteReader& payload) {
-  PageConditions c;
+// Into `c`, where it stays (see appendingTo).
+void readConditions(ByteReader& payload, PageConditions& c) {
   forEachChunk(payload, true, [&](uint32_t chunk, ByteReader& value) {
     switch (chunk) {
       case 0x01: c.flags = intValue(value); break;
@@ -26,14 +26,15 @@ PageConditions readConditions(ByteReader& payload) {
       default: break;
     }
   });
-  return c;
 }
 
-std::vector<EventPage> readPages(ByteReader& payload) {
-  std::vector<EventPage> pages;
+void readPages(ByteReader& payload, std::vector<EventPage>& pages) {
   forEachRecord(payload, appendingTo(pages, [](EventPage& page, uint32_t chunk, ByteReader& value) {
                   switch (chunk) {
-                    case 0x02: page.conditions = readConditions(value); break;
+                    case 0x02:
+                      page.conditions = PageConditions{};
+                      readConditions(value, page.conditions);
+                      break;
                     case 0x21: page.trigger = intValue(value); break;
                     case 0x34: page.commands = value.span(); break;
                     case 0x29:
@@ -44,7 +45,6 @@ std::vector<EventPage> readPages(ByteReader& payload) {
                     default: break;
                   }
                 }));
-  return pages;
 }
 
 }  // namespace
@@ -87,7 +87,10 @@ void parseInto(MapUnit& map) {
                           case 0x01: event.name = textValue(value); break;
                           case 0x02: event.x = intValue(value); break;
                           case 0x03: event.y = intValue(value); break;
-                          case 0x05: event.pages = readPages(value); break;
+                          case 0x05:
+                            event.pages.clear();
+                            readPages(value, event.pages);
+                            break;
                           default: break;
                         }
                       }));
