@@ -1,6 +1,8 @@
 // Decoding event command lists.
 #include "gamefiles/command_list.h"
 
+#include <stdexcept>
+
 namespace vesk::gamefiles {
 
 // Decodes into `list`, whatever room it has.
@@ -49,7 +51,7 @@ std::vector<ChoiceOption> choiceOptions(const CommandList& list, size_t line) {
 namespace {
 
 // A number as ByteReader::varint reads it, from `p` on, or false (and `p` unmoved) where that would
-// throw: the checked reading then says why.
+// throw.
 inline bool quickVarint(const uint8_t*& p, const uint8_t* end, uint32_t& value) {
   if (p < end && *p < 0x80) {
     value = *p++;
@@ -69,45 +71,55 @@ inline bool quickVarint(const uint8_t*& p, const uint8_t* end, uint32_t& value) 
   return false;
 }
 
+// The line at `reader`, which the quick reading refused, read with every check: it throws
+// FormatError at the fault's byte, for its reason.
+[[noreturn]] void refuseLine(ByteReader reader) {
+  const size_t start = reader.offset();
+  reader.varint();  // the code
+  reader.varint();  // the depth
+  reader.string();
+  const uint32_t count = reader.varint();
+  if (count > reader.remaining()) {  // every parameter takes at least one byte
+    reader.failAt(start, "a command with " + std::to_string(count) + " parameters cannot fit in " +
+                             std::to_string(reader.remaining()) + " bytes");
+  }
+  for (uint32_t i = 0; i < count; ++i) reader.varint();
+  throw std::logic_error("a command line's quick and checked readings disagree");
+}
+
 }  // namespace
 
 void decodeLines(CommandList& list, std::string_view file, Span span) {
   list.lines_.clear();
   list.parameters_.clear();
-  ByteReader reader(file, span.offset, span.offset + span.length);
+  const ByteReader reader(file, span.offset, span.offset + span.length);
   // The texts are kept where they stand among the list's bytes, copied in one piece rather than
   // line by line.
   const char* const base = file.data() + reader.offset();
   list.texts_.assign(base, reader.remaining());
-  // Lines are read without a reader's checks while they are well formed: a list is read whole for
-  // every lint, and its lines are most of what a game holds. At the first line that is not, the
-  // checked reading below takes over from that line's start, and throws where it always has.
+  // Each line is read without a reader's checks, each number as the reader would read it: a list is
+  // read whole for every lint, and its lines are most of what a game holds. A line that reading
+  // refuses is read again with the checks, which say where and why it is malformed.
   const auto* const first = reinterpret_cast<const uint8_t*>(base);
   const uint8_t* const end = first + reader.remaining();
   const uint8_t* p = first;
   while (p < end) {
     const uint8_t* const start = p;
+    auto refuse = [&] {
+      refuseLine(ByteReader(file, reader.offset() + static_cast<size_t>(start - first), span.offset + span.length));
+    };
     uint32_t code = 0, indent = 0, length = 0, count = 0;
     if (!quickVarint(p, end, code) || !quickVarint(p, end, indent) || !quickVarint(p, end, length) ||
         length > static_cast<size_t>(end - p)) {
-      p = start;
-      break;
+      refuse();
     }
     const uint8_t* const text = p;
     p += length;
-    if (!quickVarint(p, end, count) || count > static_cast<size_t>(end - p)) {
-      p = start;
-      break;
-    }
+    if (!quickVarint(p, end, count) || count > static_cast<size_t>(end - p)) refuse();
     const size_t parameterAt = list.parameters_.size();
-    uint32_t i = 0;
-    for (uint32_t value = 0; i < count && quickVarint(p, end, value); ++i) {
+    for (uint32_t i = 0, value = 0; i < count; ++i) {
+      if (!quickVarint(p, end, value)) refuse();
       list.parameters_.push_back(static_cast<int32_t>(value));
-    }
-    if (i < count) {
-      list.parameters_.resize(parameterAt);
-      p = start;
-      break;
     }
     if (code == static_cast<uint32_t>(catalogue::kEndOfList) && indent == 0 && length == 0 && count == 0 && p == end) {
       return;  // the terminator
@@ -121,27 +133,6 @@ void decodeLines(CommandList& list, std::string_view file, Span span) {
     line.textLength = length;
     line.parameterAt = static_cast<uint32_t>(parameterAt);
     line.parameterCount = count;
-  }
-  reader = ByteReader(file, reader.offset() + static_cast<size_t>(p - first), span.offset + span.length);
-  while (!reader.atEnd()) {
-    const size_t start = reader.offset();
-    CommandList::Line line{};
-    line.code = reader.signedVarint();
-    line.indent = reader.signedVarint();
-    const std::string_view text = reader.string();
-    const uint32_t count = reader.varint();
-    if (count > reader.remaining()) {  // every parameter takes at least one byte
-      reader.failAt(start, "a command with " + std::to_string(count) + " parameters cannot fit in " +
-                               std::to_string(reader.remaining()) + " bytes");
-    }
-    line.textAt = static_cast<uint32_t>(text.data() - base);
-    line.textLength = static_cast<uint32_t>(text.size());
-    line.parameterAt = static_cast<uint32_t>(list.parameters_.size());
-    line.parameterCount = count;
-    for (uint32_t i = 0; i < count; ++i) list.parameters_.push_back(reader.signedVarint());
-    const bool terminator = line.code == catalogue::kEndOfList && line.indent == 0 && text.empty() && count == 0;
-    if (terminator && reader.atEnd()) break;
-    list.lines_.push_back(line);
   }
 }
 
