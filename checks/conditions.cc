@@ -192,8 +192,8 @@ class Conditions final : public CheckFamily {
   }
 
   using WriteList = std::deque<std::pair<int32_t, int32_t>>;
-  // Writes kept for the end. A real game writes the same constants to the same variables again and
-  // again: the list drops its repeats whenever it reaches its bound, which doubles only when that
+  // Writes kept for the end (the constants past the small ones). A game may write the same ones to
+  // the same variables again and again: the list drops its repeats whenever it reaches its bound, which doubles only when that
   // freed little, so that it holds about the different writes, not every one. In blocks, so that
   // growing copies nothing (a list of tens of thousands would be twice over while it grew).
   struct Writes {
@@ -226,8 +226,8 @@ class Conditions final : public CheckFamily {
     }
   };
 
-  // Sorts (ID, value) writes and drops repeats. A real game writes constants tens of thousands of
-  // times to a thousand or so variables: the writes are put in order of ID by counting them (IDs
+  // Sorts (ID, value) writes and drops repeats. A game may write such constants thousands of times
+  // to a thousand or so variables: the writes are put in order of ID by counting them (IDs
   // are small), then each ID's few values sorted, rather than the whole list sorted by comparison.
   static void sortWrites(WriteList& writes) {
     int32_t top = 0;
