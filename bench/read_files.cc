@@ -1,6 +1,7 @@
 // The floor for the commands that read a whole game: every file of a folder read to its end, in
 // one process, with the fewest calls that do it and the ones vesk-sim's reader makes: open, fstat
-// through the handle, one read into a buffer of the file's size, close. Prints the bytes read, so
+// through the handle, one read into a buffer of the file's size, close; its heap set up as
+// vesk-sim's is, so that the buffer's first touch costs both the same. Prints the bytes read, so
 // that nothing is optimised away.
 //   read_files DIR
 #include <dirent.h>
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/heap.h"
+
 int main(int argc, char** argv) {
+  vesk::platform::prepareHeap();
   if (argc != 2) {
     std::fprintf(stderr, "usage: read_files DIR\n");
     return 2;

@@ -28,6 +28,7 @@
 #include "report/lint_report.h"
 #include "report/play_report.h"
 #include "report/tee_output.h"
+#include "platform/heap.h"
 
 #include "tools/vesk-sim/console.h"
 
@@ -588,5 +589,8 @@ int wmain(int argc, wchar_t** argv) {
   return status;
 }
 #else
-int main(int argc, char** argv) { return guarded(argc, argv); }
+int main(int argc, char** argv) {
+  vesk::platform::prepareHeap();
+  return guarded(argc, argv);
+}
 #endif
