@@ -2,16 +2,18 @@
 # vesk-sim lint of a game shaped like the largest real ones (make_game DIR real): with every check
 # on, and with each check alone, beside the floor (the same files read to their end by a minimal
 # program of ours in one process, bench/read_files.cc), as ratios of medians over interleaved runs;
-# and each one's peak memory beside the largest file.
-# Usage: bench/game_lint.sh VESK_SIM MAKE_GAME READ_FILES [RUNS]
+# and each one's peak memory beside the largest file. With 932, the game's texts are Japanese in
+# code page 932, as in most real games, and its code page is detected on every run.
+# Usage: bench/game_lint.sh VESK_SIM MAKE_GAME READ_FILES [RUNS] [932]
 set -euo pipefail
 sim=$1
 make_game=$2
 read_files=$3
 runs=${4:-11}
+codepage=${5:-}
 game=$(mktemp -d)
 trap 'rm -rf "$game" "$game".*' EXIT
-"$make_game" "$game" real | sed 's/^/  generated: /'
+"$make_game" "$game" real $codepage | sed 's/^/  generated: /'
 "$read_files" "$game" > /dev/null  # every side reads from the page cache
 
 now() { date +%s%N; }

@@ -7,7 +7,8 @@
 //   make_game DIR play [held|busy|menu]  (a game to play frame by frame: see writePlayGame)
 //   make_game DIR frozen   (a small game whose intro freezes it: see writeFrozenGame)
 //   make_game DIR menu     (a small game whose menu the player leaves: see writeMenuGame)
-//   make_game DIR real     (a game shaped like the largest real ones: see writeRealShapedGame)
+//   make_game DIR real [932]  (a game shaped like the largest real ones, its texts in English or in
+//                             Japanese: see writeRealShapedGame)
 //   make_game DIR report   (the reports' example: see writeReportGame)
 #include <cstdio>
 #include <cstdlib>
@@ -174,16 +175,42 @@ int writeMenuGame(const std::string& dir) {
 // write switches and variables over the whole range, with constants and from other variables, and
 // branch on them; they show messages and choices, call common events, transfer between maps, wait,
 // move, loop and carry comments of every kind. Lint finds little in it, as in a game that is
-// played: the work is the checks', not the findings'.
-int writeRealShapedGame(const std::string& dir) {
+// played: the work is the checks', not the findings'. With `japanese`, the texts the author wrote
+// (names, messages, choices, notes) are Japanese in code page 932, as in most real games: a game
+// with no .ini setting then has its code page detected, which an ASCII game never needs.
+int writeRealShapedGame(const std::string& dir, bool japanese) {
   constexpr int kSwitches = 3900, kVariables = 1120, kCommons = 116, kMaps = 600, kEvents = 12;
   vesk::testgame::Game game;
   game.switchCount = kSwitches;
   game.variableCount = kVariables;
-  for (int i = 1; i <= kSwitches; ++i) game.switchNames.push_back("Quest flag " + std::to_string(i));
-  for (int i = 1; i <= kVariables; ++i) game.variableNames.push_back("Counter " + std::to_string(i));
-  for (int i = 1; i <= 60; ++i) game.heroes.push_back("Hero " + std::to_string(i));
-  for (int i = 1; i <= 400; ++i) game.items.push_back("Item " + std::to_string(i));
+  // An author's text: in English, or in Japanese as code page 932's bytes.
+  auto text = [japanese](const char* english, const char* inJapanese) { return std::string(japanese ? inJapanese : english); };
+  const std::string flag = text("Quest flag ", "\x83\x74\x83\x89\x83\x4f");            // フラグ
+  const std::string counter = text("Counter ", "\x83\x4a\x83\x45\x83\x93\x83\x5e");    // カウンタ
+  const std::string hero = text("Hero ", "\x97\x45\x8e\xd2");                            // 勇者
+  const std::string item = text("Item ", "\x93\xb9\x8b\xef");                            // 道具
+  const std::string commonName = text("Common ", "\x83\x52\x83\x82\x83\x93");          // コモン
+  const std::string mapName = text("Map ", "\x83\x7d\x83\x62\x83\x76");                // マップ
+  const std::string eventName = text("Event ", "\x83\x43\x83\x78\x83\x93\x83\x67");  // イベント
+  // 港の管理人が帳簿から顔を上げる。
+  const std::string harbour = text("The harbour master looks up from his ledger.",
+                                   "\x8d\x60\x82\xcc\x8a\xc7\x97\x9d\x90\x6c\x82\xaa\x92\xa0\x95\xeb\x82\xa9\x82\xe7"
+                                   "\x8a\xe7\x82\xf0\x8f\xe3\x82\xb0\x82\xe9\x81\x42");
+  // 船は明け方に出る。
+  const std::string ships = "\\C[2]" +
+                            text("Ships leave at dawn.", "\x91\x44\x82\xcd\x96\xbe\x82\xaf\x95\xfb\x82\xc9\x8f\x6f\x82\xe9\x81\x42") +
+                            "\\C[0]";
+  const std::string notYet = text("Not yet.", "\x82\xdc\x82\xbe\x82\xbe\x81\x42");  // まだだ。
+  // メモ：渡し船の場面はこれ次第。
+  const std::string note = text("Note: the ferry scene depends on this.",
+                                "\x83\x81\x83\x82\x81\x46\x93\x6e\x82\xb5\x91\x44\x82\xcc\x8f\xea\x96\xca\x82\xcd\x82\xb1"
+                                "\x82\xea\x8e\x9f\x91\xe6\x81\x42");
+  const std::string yes = text("Yes", "\x82\xcd\x82\xa2"), no = text("No", "\x82\xa2\x82\xa2\x82\xa6");  // はい, いいえ
+  const std::string yesNo = yes + text(", ", "\x81\x41") + no;
+  for (int i = 1; i <= kSwitches; ++i) game.switchNames.push_back(flag + std::to_string(i));
+  for (int i = 1; i <= kVariables; ++i) game.variableNames.push_back(counter + std::to_string(i));
+  for (int i = 1; i <= 60; ++i) game.heroes.push_back(hero + std::to_string(i));
+  for (int i = 1; i <= 400; ++i) game.items.push_back(item + std::to_string(i));
   unsigned state = 12345;
   auto next = [&state](int below) {  // a fixed sequence: the same game every time
     state = state * 1103515245u + 12345u;
@@ -196,8 +223,8 @@ int writeRealShapedGame(const std::string& dir) {
       const int sw = 1 + next(kSwitches), var = 1 + next(kVariables);
       switch (next(16)) {
         case 0:
-          out.push_back(Line{10110, 0, "The harbour master looks up from his ledger.", {}});
-          out.push_back(Line{20110, 0, "\\C[2]Ships leave at dawn.\\C[0]", {}});
+          out.push_back(Line{10110, 0, harbour, {}});
+          out.push_back(Line{20110, 0, ships, {}});
           break;
         case 1: out.push_back(Line{10210, 0, "", {0, sw, sw, next(3)}}); break;
         case 2: out.push_back(Line{10220, 0, "", {0, var, var, next(2), 0, next(50), 0}}); break;
@@ -207,7 +234,7 @@ int writeRealShapedGame(const std::string& dir) {
           out.push_back(Line{10220, 1, "", {0, var, var, 0, 0, 1 + next(9), 0}});
           out.push_back(Line{10, 1, "", {}});
           out.push_back(Line{22010, 0, "", {}});
-          out.push_back(Line{10110, 1, "Not yet.", {}});
+          out.push_back(Line{10110, 1, notYet, {}});
           out.push_back(Line{10, 1, "", {}});
           out.push_back(Line{22011, 0, "", {}});
           break;
@@ -220,17 +247,17 @@ int writeRealShapedGame(const std::string& dir) {
         case 6: out.push_back(Line{12330, 0, "", {0, 1 + next(kCommons), 0}}); break;
         case 7: out.push_back(Line{11410, 0, "", {next(20), 0}}); break;
         case 8: out.push_back(Line{11330, 0, "", {10005, 0, 0, 0, 1, 2, 32, 129, 72}}); break;
-        case 9: out.push_back(Line{12410, 0, "Note: the ferry scene depends on this.", {}}); break;
+        case 9: out.push_back(Line{12410, 0, note, {}}); break;
         case 10: out.push_back(Line{12410, 0, "@picture_plugin show, \"face.png\", 160, 120", {}}); break;
         case 11: out.push_back(Line{10810, 0, "", {1 + next(kMaps), next(20), next(15), 0}}); break;
         case 12: out.push_back(Line{11550, 0, "Cursor1", {100, 100, 50}}); break;
         case 13: out.push_back(Line{10130, 0, "Face1", {next(8), 0, 0}}); break;
         case 14:
-          out.push_back(Line{10140, 0, "Yes, No", {2}});
-          out.push_back(Line{20140, 0, "Yes", {0}});
+          out.push_back(Line{10140, 0, yesNo, {2}});
+          out.push_back(Line{20140, 0, yes, {0}});
           out.push_back(Line{10210, 1, "", {0, sw, sw, 0}});
           out.push_back(Line{10, 1, "", {}});
-          out.push_back(Line{20140, 0, "No", {1}});
+          out.push_back(Line{20140, 0, no, {1}});
           out.push_back(Line{10, 1, "", {}});
           out.push_back(Line{20141, 0, "", {}});
           break;
@@ -252,14 +279,14 @@ int writeRealShapedGame(const std::string& dir) {
   long total = 0;
   for (int c = 1; c <= kCommons; ++c) {
     const int trigger = c <= 10 ? 3 : c <= 40 ? 4 : 5;
-    vesk::testgame::CommonEvent common{c, "Common " + std::to_string(c), lines(60), trigger, trigger == 5 ? 0 : 1 + next(kSwitches)};
+    vesk::testgame::CommonEvent common{c, commonName + std::to_string(c), lines(60), trigger, trigger == 5 ? 0 : 1 + next(kSwitches)};
     total += static_cast<long>(common.lines.size());
     game.commonEvents.push_back(std::move(common));
   }
   for (int m = 1; m <= kMaps; ++m) {
-    vesk::testgame::Map map{m, "Map " + std::to_string(m), {}, 0};
+    vesk::testgame::Map map{m, mapName + std::to_string(m), {}, 0};
     for (int e = 1; e <= kEvents; ++e) {
-      vesk::testgame::Event event{e, "Event " + std::to_string(e), next(20), next(15), {}};
+      vesk::testgame::Event event{e, eventName + std::to_string(e), next(20), next(15), {}};
       const int pages = 1 + next(3);
       for (int p = 1; p <= pages; ++p) {
         vesk::testgame::Page page;
@@ -336,7 +363,7 @@ int main(int argc, char** argv) {
   }
   if (argc > 2 && std::string(argv[2]) == "frozen") return writeFrozenGame(dir);
   if (argc > 2 && std::string(argv[2]) == "menu") return writeMenuGame(dir);
-  if (argc > 2 && std::string(argv[2]) == "real") return writeRealShapedGame(dir);
+  if (argc > 2 && std::string(argv[2]) == "real") return writeRealShapedGame(dir, argc > 3 && std::string(argv[3]) == "932");
   if (argc > 2 && std::string(argv[2]) == "report") return writeReportGame(dir);
   vesk::testgame::Game game;
   for (int i = 1; i <= 50; ++i) game.heroes.push_back("Hero " + std::to_string(i));

@@ -65,6 +65,8 @@ bench/game_show.sh "$sim" build/native/bench/make_game build/native/bench/read_f
 echo
 echo "vesk-sim lint of a game shaped like the largest real ones, beside reading its files:"
 bench/game_lint.sh "$sim" build/native/bench/make_game build/native/bench/read_files
+echo "the same game with its texts in Japanese (code page 932, detected):"
+bench/game_lint.sh "$sim" build/native/bench/make_game build/native/bench/read_files 11 932
 echo
 echo "vesk-sim run of a generated game's event, per executed line:"
 bench/game_run.sh "$sim" build/native/bench/make_game
