@@ -1,12 +1,10 @@
 // The heap's setup: a block taken after it lies on a huge page where the kernel offers them, and
 // the heap goes on working for blocks of every size, from more than one thread. Each case runs in a
-// child process, whose heap has not been set up before.
+// new process started for it (a death test's "threadsafe" style runs the test program again), whose
+// heap is as fresh as a program's at its start: the setup is for the first thing in main.
 #include "platform/heap.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,14 +17,10 @@
 
 namespace {
 
-// The status `body` exits with in a child process (-1 if it died).
-int inChild(int (*body)()) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) _exit(body());
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+// Expects `body` to return 0 in a new process started for it; `what` says what another status means.
+void expectInANewProcess(int (*body)(), const char* what) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(body()), ::testing::ExitedWithCode(0), "") << what;
 }
 
 // The kB of huge pages in the mapping that holds `address`, from /proc/self/smaps; -1 for none.
@@ -55,7 +49,7 @@ bool hugePagesOffered() {
 TEST(Heap, BlocksTakenAfterItLieOnAHugePage) {
   if (!vesk::platform::kPreparesHeap) GTEST_SKIP() << "this build leaves the heap as it is";
   if (!hugePagesOffered()) GTEST_SKIP() << "this kernel offers no huge pages to a process that asks";
-  const int status = inChild([]() -> int {
+  expectInANewProcess([]() -> int {
     if (!vesk::platform::prepareHeap()) return 3;
     constexpr size_t kSize = 1 << 20;
     auto* block = static_cast<char*>(std::malloc(kSize));
@@ -63,12 +57,11 @@ TEST(Heap, BlocksTakenAfterItLieOnAHugePage) {
     std::memset(block, 1, kSize);
     // Past the block's first page, which is the one below the huge page's range.
     return hugeKilobytesAt(block + 64 * 1024) >= 2048 ? 0 : 2;
-  });
-  EXPECT_EQ(status, 0) << "1: no block; 2: the block is not on a huge page (or the kernel had none free); 3: refused";
+  }, "1: no block; 2: the block is not on a huge page (or the kernel had none free); 3: refused");
 }
 
 TEST(Heap, KeepsWorkingForBlocksOfEverySizeAndAThread) {
-  const int status = inChild([]() -> int {
+  expectInANewProcess([]() -> int {
     vesk::platform::prepareHeap();
     // Sizes from a few bytes to past the limit for mapping a block of its own, each filled and
     // checked while the others are held, freed in another order, twice over, on two threads.
@@ -98,8 +91,7 @@ TEST(Heap, KeepsWorkingForBlocksOfEverySizeAndAThread) {
     const bool mine = work(2) && work(5);
     second.join();
     return mine && other ? 0 : 1;
-  });
-  EXPECT_EQ(status, 0);
+  }, "1: a block did not hold what was written");
 }
 
 }  // namespace
