@@ -7,6 +7,7 @@
 #include <unicode/ucsdet.h>
 
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -154,7 +155,7 @@ void collectShownTexts(gamefiles::OpenedGame& game, std::vector<std::string>& sa
     const gamefiles::GameFolder& folder = game.folder();
     const gamefiles::MapTree tree = gamefiles::readMapTree(folder.mapTree());
     for (const gamefiles::MapTreeEntry& entry : tree.entries) take(entry.name);
-    const gamefiles::Database db = gamefiles::parseDatabase(folder.database(), game.databaseBytes());
+    const gamefiles::Database& db = game.database();  // the parse lint then walks
     for (const gamefiles::CommonEvent& common : db.commonEvents) {
       try {
         takeLines(db.commands(common));
@@ -187,11 +188,10 @@ std::unordered_set<std::string> assetNames(const std::string& dir, bool& anyNonA
   std::unordered_set<std::string> found;
   std::vector<std::string> folders;
   std::string why;
-  if (!gamefiles::listFolder(dir, folders, why)) return found;
+  // Not each of the game folder's hundreds of names examined: the listing says which are folders.
+  if (!gamefiles::listSubfolders(dir, folders, why)) return found;
   for (const std::string& folder : folders) {
-    if (folder == "." || folder == "..") continue;
     const std::string path = gamefiles::joinPath(dir, folder);
-    if (!gamefiles::pathInfo(path).directory) continue;
     std::vector<std::string> files;
     if (!gamefiles::listFolder(path, files, why)) continue;
     for (std::string name : files) {
@@ -248,7 +248,14 @@ std::optional<Choice> detectCodepage(gamefiles::OpenedGame& game) {
     return std::nullopt;
   }
   if (sample.empty() && all.empty()) return std::nullopt;  // all ASCII: nothing tells one code page from another
-  collectShownTexts(game, sample);
+  {
+    // ICU's libraries take milliseconds to load: loaded while the shown texts are read.
+    const struct Joined {
+      std::thread thread;
+      ~Joined() { thread.join(); }
+    } loading{std::thread([] { icu(); })};
+    collectShownTexts(game, sample);
+  }
   std::string text;
   for (const std::string& s : sample.empty() ? all : sample) text += s + "\n";
   const int strings = static_cast<int>(sample.empty() ? all.size() : sample.size());

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -67,6 +68,24 @@ bool listNative(const std::string& path, std::vector<std::string>& names, std::s
   FindClose(search);
   return true;
 }
+
+bool listFoldersNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((widePath(path) + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    why = GetLastError() == ERROR_PATH_NOT_FOUND || GetLastError() == ERROR_FILE_NOT_FOUND ? "No such file or directory"
+                                                                                         : "it cannot be listed";
+    return false;
+  }
+  do {
+    const std::wstring name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != L"." && name != L"..") {
+      names.push_back(utf8Path(name));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return true;
+}
 WholeFileRead readNative(const std::string& path, std::string& bytes, uint64_t maxBytes) {
   const PathInfo info = infoNative(path);
   if (!info.exists) return WholeFileRead{WholeFileRead::Result::kCannotOpen, info.error, 0};
@@ -113,6 +132,31 @@ bool listNative(const std::string& path, std::vector<std::string>& names, std::s
   return true;
 }
 
+bool listFoldersNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(path.c_str()), &closedir);
+  if (!listing) {
+    why = std::strerror(errno);
+    return false;
+  }
+  errno = 0;
+  while (const dirent* entry = readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat about {};
+      folder = fstatat(dirfd(listing.get()), entry->d_name, &about, 0) == 0 && S_ISDIR(about.st_mode);
+    }
+    if (folder) names.emplace_back(name);
+    errno = 0;  // a failed examination is not the listing's end
+  }
+  if (errno != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 // Not blocking, so that opening a pipe does not wait for a writer before it is refused.
 int openNonBlocking(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }
 
@@ -151,6 +195,12 @@ WholeFileRead readNative(const std::string& path, std::string& bytes, uint64_t m
 namespace {
 bool holdsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 }  // namespace
+
+bool listSubfolders(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  if (!holdsNul(path)) return listFoldersNative(path, names, why);
+  why = std::strerror(EINVAL);
+  return false;
+}
 
 std::string joinPath(const std::string& dir, const std::string& name) {
   return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;

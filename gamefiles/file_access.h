@@ -49,6 +49,12 @@ void closeOpened(int handle);
 // the reason, when it cannot be listed.
 bool listFolder(const std::string& path, std::vector<std::string>& names, std::string& why);
 
+// The folders in a folder, "." and ".." left out, each known by what the listing says of it where
+// it says (a folder of hundreds of files is not examined name by name); a link, or a name the
+// listing leaves unknown, is examined, so that a link to a folder counts as one. Returns false, with
+// the reason, when it cannot be listed.
+bool listSubfolders(const std::string& path, std::vector<std::string>& names, std::string& why);
+
 // `name` in the folder `dir`: "dir/name" ("name" alone for an empty `dir`).
 std::string joinPath(const std::string& dir, const std::string& name);
 

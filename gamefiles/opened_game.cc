@@ -32,11 +32,27 @@ const std::string& OpenedGame::databaseBytes() {
   return *database_;
 }
 
+const Database& OpenedGame::database() {
+  if (parseError_) throw *parseError_;
+  if (!parsed_) {
+    databaseBytes();  // throws as it does
+    std::string bytes = std::move(*database_);
+    database_.reset();
+    try {
+      parsed_.emplace(parseDatabase(folder().database(), std::move(bytes)));
+    } catch (const GameFileError& e) {
+      parseError_ = e;
+      throw;
+    }
+  }
+  return *parsed_;
+}
+
 Database OpenedGame::readDatabase() {
-  databaseBytes();  // throws as it does
-  std::string bytes = std::move(*database_);
-  database_.reset();
-  return parseDatabase(folder().database(), std::move(bytes));
+  database();  // throws as it does
+  Database db = std::move(*parsed_);
+  parsed_.reset();
+  return db;
 }
 
 }  // namespace vesk::gamefiles

@@ -1,6 +1,6 @@
 // A game folder opened once by a command that reads some of it more than once: the code page is
 // chosen from the database's texts, then the command reads the same database. The folder is
-// listed, and the database read, at most once.
+// listed, and the database read and parsed, at most once.
 #pragma once
 
 #include <optional>
@@ -23,15 +23,21 @@ class OpenedGame {
   // The database file's bytes, read on the first call. Throws what folder() or readFileBytes
   // throws, on that call and on every later one.
   const std::string& databaseBytes();
-  // The database parsed, from those bytes, which it takes: a later databaseBytes() reads the file
-  // again. Throws GameFileError naming the database and the place of its first fault.
+  // The database parsed, from those bytes, which it takes, on the first call: the code page's
+  // detection reads its texts and lint then walks the same parse. A later databaseBytes() reads the
+  // file again. Throws GameFileError naming the database and the place of its first fault, on that
+  // call and on every later one.
+  const Database& database();
+  // The parse database() gives, handed over: a later call reads and parses the file again. Throws
+  // as database() does.
   Database readDatabase();
 
  private:
   std::string dir_;
   std::optional<GameFolder> folder_;
   std::optional<std::string> database_;
-  std::optional<GameFileError> folderError_, databaseError_;
+  std::optional<Database> parsed_;
+  std::optional<GameFileError> folderError_, databaseError_, parseError_;
 };
 
 }  // namespace vesk::gamefiles

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "gamefiles/command_list.h"
 #include "gamefiles/database.h"
+#include "gamefiles/file_access.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/game_folder.h"
 #include "gamefiles/map_queue.h"
@@ -486,6 +488,31 @@ TEST(GameFile, ReadsEveryByteIntoARoomUsedAgainAndRefusesWhatIsNoFileWithoutWait
       EXPECT_EQ(e.reason(), c.reason) << c.path;
     }
   }
+  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
+
+TEST(GameFile, SubfoldersAreListedWithLinksToFoldersAndNothingElse) {
+  char pattern[] = "/tmp/vesk_foldersXXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  ASSERT_EQ(mkdir((dir + "/Picture").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir + "/Music").c_str(), 0700), 0);
+  testgame::writeFile(dir + "/Map0001.lmu", "LcfMapUnit");
+  ASSERT_EQ(symlink("Picture", (dir + "/Linked").c_str()), 0);         // a link to a folder counts
+  ASSERT_EQ(symlink("Map0001.lmu", (dir + "/MapLink").c_str()), 0);    // a link to a file does not
+  ASSERT_EQ(symlink("nowhere", (dir + "/Dangling").c_str()), 0);       // nor one to nothing
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  std::vector<std::string> folders;
+  std::string why;
+  ASSERT_TRUE(listSubfolders(dir, folders, why)) << why;
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(folders, (std::vector<std::string>{"Linked", "Music", "Picture"}));
+
+  folders.clear();
+  EXPECT_FALSE(listSubfolders(dir + "/missing", folders, why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_FALSE(listSubfolders(dir + "/Map0001.lmu", folders, why));
+  EXPECT_EQ(why, "Not a directory");
+  EXPECT_TRUE(folders.empty());
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 

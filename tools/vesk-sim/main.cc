@@ -418,7 +418,10 @@ int run(int argc, char** argv) {
     if (!chooseCodepage()) return kUsageOrSetupError;
   }
   if (options.command == "lint") return lint(options, *opened, *codepage, choice);
-  if (options.command == "show") return show(options, *codepage, choice);
+  if (options.command == "show") {
+    opened.reset();  // show reads the game its own way: what the code page's choice read is let go
+    return show(options, *codepage, choice);
+  }
 
   vesk::sim::GameOptions gameOptions{options.game,  options.save,      ".",  options.outcomes,
                                      options.limits, options.lines, false, options.scheduler,
@@ -454,6 +457,7 @@ int run(int argc, char** argv) {
     }
   }
   if (!chooseCodepage()) return kUsageOrSetupError;
+  opened.reset();  // a play reads its game its own way: what the code page's choice read is let go
   std::unique_ptr<vesk::sim::Output> output =
       options.json ? vesk::sim::jsonOutput(stdout, options.lineText)
                    : vesk::sim::readableOutput(stdout, vesk::sim::stdoutIsTerminal(), file);
