@@ -54,7 +54,10 @@ PathInfo infoNative(const std::string& path) {
   return info;
 }
 
-bool listNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
+// Calls each(entry) for every entry of the folder at `path`; false, with the reason, when it
+// cannot be listed.
+template <typename Each>
+bool forEachEntry(const std::string& path, std::string& why, Each each) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((widePath(path) + L"\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -63,28 +66,23 @@ bool listNative(const std::string& path, std::vector<std::string>& names, std::s
     return false;
   }
   do {
-    names.push_back(utf8Path(found.cFileName));
+    each(found);
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return true;
 }
 
+bool listNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  return forEachEntry(path, why, [&](const WIN32_FIND_DATAW& found) { names.push_back(utf8Path(found.cFileName)); });
+}
+
 bool listFoldersNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((widePath(path) + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
-    why = GetLastError() == ERROR_PATH_NOT_FOUND || GetLastError() == ERROR_FILE_NOT_FOUND ? "No such file or directory"
-                                                                                         : "it cannot be listed";
-    return false;
-  }
-  do {
+  return forEachEntry(path, why, [&](const WIN32_FIND_DATAW& found) {
     const std::wstring name = found.cFileName;
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != L"." && name != L"..") {
       names.push_back(utf8Path(name));
     }
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  return true;
+  });
 }
 WholeFileRead readNative(const std::string& path, std::string& bytes, uint64_t maxBytes) {
   const PathInfo info = infoNative(path);
@@ -117,22 +115,10 @@ PathInfo infoNative(const std::string& path) {
   return info;
 }
 
-bool listNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
-  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(path.c_str()), &closedir);
-  if (!listing) {
-    why = std::strerror(errno);
-    return false;
-  }
-  errno = 0;
-  while (const dirent* entry = readdir(listing.get())) names.emplace_back(entry->d_name);
-  if (errno != 0) {  // the listing ended early: a folder read in part is no answer
-    why = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-bool listFoldersNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
+// Calls each(listing, entry) for every entry of the folder at `path`; false, with the reason, when
+// it cannot be listed or its listing ends early (a folder read in part is no answer).
+template <typename Each>
+bool forEachEntry(const std::string& path, std::string& why, Each each) {
   std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(path.c_str()), &closedir);
   if (!listing) {
     why = std::strerror(errno);
@@ -140,21 +126,31 @@ bool listFoldersNative(const std::string& path, std::vector<std::string>& names,
   }
   errno = 0;
   while (const dirent* entry = readdir(listing.get())) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    bool folder = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat about {};
-      folder = fstatat(dirfd(listing.get()), entry->d_name, &about, 0) == 0 && S_ISDIR(about.st_mode);
-    }
-    if (folder) names.emplace_back(name);
-    errno = 0;  // a failed examination is not the listing's end
+    each(listing.get(), *entry);
+    errno = 0;  // what `each` met is not the listing's end
   }
   if (errno != 0) {
     why = std::strerror(errno);
     return false;
   }
   return true;
+}
+
+bool listNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  return forEachEntry(path, why, [&](DIR*, const dirent& entry) { names.emplace_back(entry.d_name); });
+}
+
+bool listFoldersNative(const std::string& path, std::vector<std::string>& names, std::string& why) {
+  return forEachEntry(path, why, [&](DIR* listing, const dirent& entry) {
+    const std::string_view name = entry.d_name;
+    if (name == "." || name == "..") return;
+    bool folder = entry.d_type == DT_DIR;
+    if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+      struct stat about {};
+      folder = fstatat(dirfd(listing), entry.d_name, &about, 0) == 0 && S_ISDIR(about.st_mode);
+    }
+    if (folder) names.emplace_back(name);
+  });
 }
 
 // Not blocking, so that opening a pipe does not wait for a writer before it is refused.
