@@ -7,6 +7,7 @@
 #include <unicode/ucsdet.h>
 
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <unordered_set>
@@ -249,11 +250,18 @@ std::optional<Choice> detectCodepage(gamefiles::OpenedGame& game) {
   }
   if (sample.empty() && all.empty()) return std::nullopt;  // all ASCII: nothing tells one code page from another
   {
-    // ICU's libraries take milliseconds to load: loaded while the shown texts are read.
-    const struct Joined {
+    // ICU's libraries take milliseconds to load: loaded while the shown texts are read, on a
+    // thread of their own where one can be started (else when first asked for, below).
+    struct Joined {
       std::thread thread;
-      ~Joined() { thread.join(); }
-    } loading{std::thread([] { icu(); })};
+      ~Joined() {
+        if (thread.joinable()) thread.join();
+      }
+    } loading;
+    try {
+      loading.thread = std::thread([] { icu(); });
+    } catch (const std::system_error&) {
+    }
     collectShownTexts(game, sample);
   }
   std::string text;

@@ -32,8 +32,8 @@ bool prepareHeap() {
   // been touched yet. So the break is moved to one page below a 2 MiB boundary; malloc, finding
   // the break moved by someone else, starts its heap's top there. Growing the heap past the
   // range, and giving the block back, writes malloc's headers on that one page and past the
-  // range's end only. The range is then advised, untouched, and the blocks malloc hands out next
-  // fill it from its start.
+  // range's end only. The range is then advised, untouched, and the blocks malloc takes from its
+  // top from now on fill it from its start.
   const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
   if (end == static_cast<uintptr_t>(-1)) return false;
   const uintptr_t huge = (end + kPage + kHuge - 1) & ~(kHuge - 1);
