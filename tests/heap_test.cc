@@ -61,6 +61,9 @@ TEST(Heap, BlocksTakenAfterItLieOnAHugePage) {
 }
 
 TEST(Heap, KeepsWorkingForBlocksOfEverySizeAndAThread) {
+  // Nothing to try where nothing is set up (and a 32-bit build, run under an emulator, could not
+  // start the new process for it).
+  if (!vesk::platform::kPreparesHeap) GTEST_SKIP() << "this build leaves the heap as it is";
   expectInANewProcess([]() -> int {
     vesk::platform::prepareHeap();
     // Sizes from a few bytes to past the limit for mapping a block of its own, each filled and
