@@ -193,9 +193,10 @@ class Conditions final : public CheckFamily {
 
   using WriteList = std::deque<std::pair<int32_t, int32_t>>;
   // Writes kept for the end (the constants past the small ones). A game may write the same ones to
-  // the same variables again and again: the list drops its repeats whenever it reaches its bound, which doubles only when that
-  // freed little, so that it holds about the different writes, not every one. In blocks, so that
-  // growing copies nothing (a list of tens of thousands would be twice over while it grew).
+  // the same variables again and again: the list drops its repeats whenever it reaches its bound,
+  // which doubles only when that freed little, so that it holds about the different writes, not
+  // every one. In blocks, so that growing copies nothing (a list of tens of thousands would be twice
+  // over while it grew).
   struct Writes {
     WriteList list;
     size_t bound = 1024;

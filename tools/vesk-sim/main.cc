@@ -401,11 +401,13 @@ int run(int argc, char** argv) {
   }
   vesk::codepage::Choice choice;
   std::unique_ptr<vesk::sim::Codepage> codepage;
-  // The game as the code page's choice read it, which lint reads on from.
+  // The game as the code page's choice read it, which lint reads on from; the other commands read
+  // their game their own way, and it is let go.
   std::optional<vesk::gamefiles::OpenedGame> opened;
   auto chooseCodepage = [&]() {
     opened.emplace(gameDir);
     choice = vesk::codepage::chooseCodepage(*opened, options.codepage, vesk::sim::defaultCodepage());
+    if (options.command != "lint") opened.reset();
     try {
       codepage = std::make_unique<vesk::sim::Codepage>(choice.number);
       return true;
@@ -418,10 +420,7 @@ int run(int argc, char** argv) {
     if (!chooseCodepage()) return kUsageOrSetupError;
   }
   if (options.command == "lint") return lint(options, *opened, *codepage, choice);
-  if (options.command == "show") {
-    opened.reset();  // show reads the game its own way: what the code page's choice read is let go
-    return show(options, *codepage, choice);
-  }
+  if (options.command == "show") return show(options, *codepage, choice);
 
   vesk::sim::GameOptions gameOptions{options.game,  options.save,      ".",  options.outcomes,
                                      options.limits, options.lines, false, options.scheduler,
@@ -457,7 +456,6 @@ int run(int argc, char** argv) {
     }
   }
   if (!chooseCodepage()) return kUsageOrSetupError;
-  opened.reset();  // a play reads its game its own way: what the code page's choice read is let go
   std::unique_ptr<vesk::sim::Output> output =
       options.json ? vesk::sim::jsonOutput(stdout, options.lineText)
                    : vesk::sim::readableOutput(stdout, vesk::sim::stdoutIsTerminal(), file);
