@@ -288,12 +288,33 @@ class Conditions final : public CheckFamily {
     return false;
   }
 
-  void pend(const ScriptList& list, Pending::Kind kind, int32_t id, int32_t comparison, int32_t value) {
-    // A condition a line already seen makes true is settled now and not kept: in a real game that
-    // is most of them (only the tables are asked, not the ranges, which may be many).
+  // Whether a condition is already known to be met by a line seen: in a real game that is most of
+  // them. Only the tables are asked, not the ranges, which may be many; the end asks everything.
+  bool settled(Pending::Kind kind, int32_t id, int32_t comparison, int32_t value) const {
     const bool isVariable = kind == Pending::kPageVariable;
-    if (!(isVariable ? anyVariable_ : anySwitch_).empty()) return;
-    if ((isVariable ? anyValue_ : switchesOn_).single.has(id)) return;
+    if (!(isVariable ? anyVariable_ : anySwitch_).empty()) return true;
+    if ((isVariable ? anyValue_ : switchesOn_).single.has(id)) return true;
+    // A small constant stored that makes it true: later writes only add values.
+    if (isVariable && id >= 0 && static_cast<size_t>(id) < constants_.small.size()) {
+      for (uint64_t bits = constants_.small[static_cast<size_t>(id)]; bits != 0; bits &= bits - 1) {
+        if (compares(__builtin_ctzll(bits), value, comparison)) return true;
+      }
+    }
+    return false;
+  }
+
+  // A condition to be asked again at the end, unless a line already seen makes it true.
+  void pend(const ScriptList& list, Pending::Kind kind, int32_t id, int32_t comparison, int32_t value) {
+    if (settled(kind, id, comparison, value)) return;
+    // Before the list grows, those settled since they were kept are let go: the list then holds
+    // about the conditions not yet met, not every one the walk has passed. It grows when that
+    // freed little, so that each condition is looked at again a few times at most.
+    if (pending_.size() == pending_.capacity()) {
+      pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                    [&](const Pending& p) { return settled(p.kind, p.id, p.comparison, p.value); }),
+                     pending_.end());
+      if (pending_.size() > pending_.capacity() / 4 * 3) pending_.reserve(pending_.capacity() * 2);
+    }
     const GamePlace& at = list.place;
     pending_.push_back(Pending{kind, id, comparison, value, at.map, at.event, at.x, at.y, at.page, at.commonEvent,
                                at.common ? std::string() : at.eventName});

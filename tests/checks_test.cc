@@ -89,6 +89,21 @@ void needsVariable3At5(testgame::Game& g) {
   p.value = 5;
 }
 
+// Hundreds of pages waiting on switches 1 to 9, which only the events after the first half turn
+// on, and event 2's page waiting on switch 10, which nothing turns on: the conditions met on the way
+// are let go as the walk goes on, the one never met is still found.
+void manyPagesMetLaterOneNever(testgame::Game& g) {
+  for (int32_t e = 3; e < 400; ++e) {
+    testgame::Page page;
+    page.conditionFlags = 1;
+    page.switchA = e % 9 + 1;
+    if (e >= 200) page.lines = {Line{10210, 0, "", {0, (e + 4) % 9 + 1, 0, 0}}};
+    g.maps[0].events.push_back({e, "Waiting", 1, 1, {page}});
+  }
+  g.maps[0].events[1].pages[0].conditionFlags = 1;
+  g.maps[0].events[1].pages[0].switchA = 10;
+}
+
 // Common event 1 writing variables 10 down to 1 the value `base` + their own ID, again and again
 // (thousands of repeats, as real games write), and then variable 3 the value `last`; event 2's
 // page needing variable 3 at `base` + 5 or more. A base of 1000 takes the values past the small
@@ -200,6 +215,7 @@ TEST(LintChecks, EachCheckFindsItsFaultAndLeavesItsNearMissesAlone) {
        {Line{10220, 0, "", {0, -4, 0, 0, 0, 5, 0}}, Line{10220, 0, "", {0, 3, 0, 0, 0, 6, 0}}},
        {"id-beyond-database"},
        needsVariable3At5},
+      {"hundreds of pages met further on, one never", {}, {}, {"condition-never-set"}, manyPagesMetLaterOneNever},
       {"an autorun common event whose switch nothing turns on", {}, {}, {"condition-never-set"},
        [](testgame::Game& g) { g.commonEvents.push_back({3, "Intro", {Line{11410, 0, "", {1}}}, 3, 8}); }},
       {"a switch set only by a move route", {}, {Line{11330, 0, "", {10005, 0, 0, 0, 32, 7}}}, {},
