@@ -5,14 +5,42 @@
 
 namespace vesk::gamefiles {
 
-// Decodes into `list`, whatever room it has.
-void decodeLines(CommandList& list, std::string_view file, Span span);
+// Decodes into `list`, whatever room it has; its texts copied, or `borrowing` them from `file`.
+void decodeLines(CommandList& list, std::string_view file, Span span, bool borrowing);
 
 void CommandList::add(int32_t code, int32_t indent, std::string_view text, const std::vector<int32_t>& parameters) {
+  if (borrows_) {
+    texts_.assign(borrowed_);
+    borrows_ = false;
+  }
   lines_.push_back(Line{code, indent, static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size()),
                         static_cast<uint32_t>(parameters_.size()), static_cast<uint32_t>(parameters.size())});
   texts_.append(text);
   parameters_.insert(parameters_.end(), parameters.begin(), parameters.end());
+}
+
+namespace {
+template <typename T>
+void assignFitted(std::vector<T>& to, const std::vector<T>& from) {
+  if (to.capacity() < from.size() || to.capacity() > from.size() + from.size() / 2) {
+    std::vector<T> fitted;
+    fitted.reserve(from.size());
+    to.swap(fitted);
+  }
+  to.assign(from.begin(), from.end());
+}
+}  // namespace
+
+void CommandList::copyFitted(const CommandList& other) {
+  assignFitted(lines_, other.lines_);
+  assignFitted(parameters_, other.parameters_);
+  borrows_ = other.borrows_;
+  borrowed_ = other.borrowed_;
+  if (borrows_) {
+    texts_.clear();
+  } else {
+    texts_ = other.texts_;
+  }
 }
 
 CommandList decodeCommandList(std::string_view file, Span span) {
@@ -21,7 +49,7 @@ CommandList decodeCommandList(std::string_view file, Span span) {
   // below the span's own size in bytes: a list kept for long should not hold much room unused.
   list.lines_.reserve(span.length / 32);
   list.parameters_.reserve(span.length / 8);
-  decodeLines(list, file, span);
+  decodeLines(list, file, span, false);
   return list;
 }
 
@@ -30,7 +58,11 @@ void decodeCommandListInto(CommandList& list, std::string_view file, Span span) 
   // need not grow while decoding.
   list.lines_.reserve(span.length / 4);
   list.parameters_.reserve(span.length);
-  decodeLines(list, file, span);
+  decodeLines(list, file, span, false);
+}
+
+void decodeCommandListBorrowing(CommandList& list, std::string_view file, Span span) {
+  decodeLines(list, file, span, true);
 }
 
 std::vector<ChoiceOption> choiceOptions(const CommandList& list, size_t line) {
@@ -89,14 +121,21 @@ inline bool quickVarint(const uint8_t*& p, const uint8_t* end, uint32_t& value) 
 
 }  // namespace
 
-void decodeLines(CommandList& list, std::string_view file, Span span) {
+void decodeLines(CommandList& list, std::string_view file, Span span, bool borrowing) {
   list.lines_.clear();
   list.parameters_.clear();
   const ByteReader reader(file, span.offset, span.offset + span.length);
   // The texts are kept where they stand among the list's bytes, copied in one piece rather than
-  // line by line.
+  // line by line (or not copied at all).
   const char* const base = file.data() + reader.offset();
-  list.texts_.assign(base, reader.remaining());
+  list.borrows_ = borrowing;
+  if (borrowing) {
+    list.texts_.clear();
+    list.borrowed_ = std::string_view(base, reader.remaining());
+  } else {
+    list.borrowed_ = {};
+    list.texts_.assign(base, reader.remaining());
+  }
   // Each line is read without a reader's checks, each number as the reader would read it: a list is
   // read whole for every lint, and its lines are most of what a game holds. A line that reading
   // refuses is read again with the checks, which say where and why it is malformed.

@@ -20,7 +20,7 @@ class CommandList {
   int32_t code(size_t line) const { return lines_[line].code; }
   int32_t indent(size_t line) const { return lines_[line].indent; }
   std::string_view text(size_t line) const {
-    return std::string_view(texts_).substr(lines_[line].textAt, lines_[line].textLength);
+    return (borrows_ ? borrowed_ : std::string_view(texts_)).substr(lines_[line].textAt, lines_[line].textLength);
   }
   // Parameter `index` of a line, or 0 past its last one (as the engine reads a missing one).
   int32_t parameter(size_t line, size_t index) const {
@@ -31,6 +31,10 @@ class CommandList {
 
   // For writers of lists (tests, generators).
   void add(int32_t code, int32_t indent, std::string_view text, const std::vector<int32_t>& parameters);
+  // Makes this list a copy of `other`, in room of about its size: this list's room is taken again
+  // when it is large enough and not half again too large. For a holder of many lists used again,
+  // whose room would otherwise grow to the largest list each has held.
+  void copyFitted(const CommandList& other);
 
  private:
   struct Line {
@@ -39,10 +43,13 @@ class CommandList {
   };
   std::vector<Line> lines_;
   std::string texts_;  // the texts one after another, or the decoded list's bytes, among which they stand
+  // Where the texts stand instead, when the list borrows them from the file's bytes.
+  std::string_view borrowed_;
+  bool borrows_ = false;
   std::vector<int32_t> parameters_;
   friend CommandList decodeCommandList(std::string_view, Span);
   friend void decodeCommandListInto(CommandList&, std::string_view, Span);
-  friend void decodeLines(CommandList&, std::string_view, Span);
+  friend void decodeLines(CommandList&, std::string_view, Span, bool);
 };
 
 // Decodes the command list stored at `span` of `file`. A final code-0 line is the terminator and
@@ -51,6 +58,10 @@ class CommandList {
 CommandList decodeCommandList(std::string_view file, Span span);
 // The same into `list`, whose room is used again: a walk over many lists allocates once.
 void decodeCommandListInto(CommandList& list, std::string_view file, Span span);
+// The same, but the texts are not copied: they point into `file`, whose bytes must stay where they
+// are while the list is read. The list's room grows only as its lines need, for a holder of many
+// lists whose room is used again for the next file's.
+void decodeCommandListBorrowing(CommandList& list, std::string_view file, Span span);
 
 // The options of the Show Choices line `line`, from its option lines at its depth up to the first
 // other line there (p0 0 to 3, in order; 4 is the cancel branch; other values are left out): the

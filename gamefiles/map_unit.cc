@@ -70,6 +70,10 @@ void MapUnit::commandsInto(const EventPage& page, CommandList& list) const {
   withFileName(path, [&] { decodeCommandListInto(list, bytes, page.commands); });
 }
 
+void MapUnit::commandsBorrowing(const EventPage& page, CommandList& list) const {
+  withFileName(path, [&] { decodeCommandListBorrowing(list, bytes, page.commands); });
+}
+
 namespace {
 
 // The events and save counter of `map.bytes`, into `map` (which holds no events yet).

@@ -55,6 +55,9 @@ struct MapUnit {
   // Throws GameFileError naming this file when the list is malformed.
   CommandList commands(const EventPage& page) const;
   void commandsInto(const EventPage& page, CommandList& list) const;
+  // The same, the texts pointing into `bytes` (decodeCommandListBorrowing): for as long as the map
+  // is not read again.
+  void commandsBorrowing(const EventPage& page, CommandList& list) const;
 };
 
 // Reads the map file at `path`. Throws GameFileError naming the file and the byte offset.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -108,6 +109,7 @@ TEST(CommandList, DecodesAndRefusesExactlyAsTheCheckedReadingDoes) {
     }
   };
   size_t faults = 0, whole = 0;
+  CommandList reused, fitted;  // their room is used again from round to round
   for (int round = 0; round < 400; ++round) {
     std::vector<Line> lines;
     for (uint32_t n = next(12); n > 0; --n) {
@@ -125,27 +127,55 @@ TEST(CommandList, DecodesAndRefusesExactlyAsTheCheckedReadingDoes) {
     }
     // Inside a larger file, so that a read past the list's span would show.
     const std::string file = "\x81\x81" + bytes + "\x81\x81";
+    const Span span{2, bytes.size()};
     const CheckedList expected = readChecked(bytes);
-    try {
-      const CommandList decoded = decodeCommandList(file, Span{2, bytes.size()});
-      ASSERT_FALSE(expected.fault) << round << ": the checked reading fails at " << expected.fault->offset;
-      ASSERT_EQ(decoded.size(), expected.lines.size()) << round;
-      for (size_t i = 0; i < decoded.size(); ++i) {
-        const auto& [code, indent, text, parameters] = expected.lines[i];
-        EXPECT_EQ(decoded.code(i), code) << round << " line " << i;
-        EXPECT_EQ(decoded.indent(i), indent) << round << " line " << i;
-        EXPECT_EQ(decoded.text(i), text) << round << " line " << i;
-        EXPECT_EQ(std::vector<int32_t>(decoded.parameters(i), decoded.parameters(i) + decoded.parameterCount(i)),
-                  parameters)
-            << round << " line " << i;
+    // Copied; borrowing the file's texts, into room used again; and that copied into room of its size.
+    const std::function<CommandList()> ways[] = {
+        [&] { return decodeCommandList(file, span); },
+        [&] {
+          decodeCommandListBorrowing(reused, file, span);
+          return reused;
+        },
+        [&] {
+          decodeCommandListBorrowing(reused, file, span);
+          fitted.copyFitted(reused);
+          return fitted;
+        },
+    };
+    for (const auto& way : ways) {
+      try {
+        const CommandList decoded = way();
+        ASSERT_FALSE(expected.fault) << round << ": the checked reading fails at " << expected.fault->offset;
+        ASSERT_EQ(decoded.size(), expected.lines.size()) << round;
+        for (size_t i = 0; i < decoded.size(); ++i) {
+          const auto& [code, indent, text, parameters] = expected.lines[i];
+          EXPECT_EQ(decoded.code(i), code) << round << " line " << i;
+          EXPECT_EQ(decoded.indent(i), indent) << round << " line " << i;
+          EXPECT_EQ(decoded.text(i), text) << round << " line " << i;
+          EXPECT_EQ(std::vector<int32_t>(decoded.parameters(i), decoded.parameters(i) + decoded.parameterCount(i)),
+                    parameters)
+              << round << " line " << i;
+        }
+        ++whole;
+      } catch (const FormatError& e) {
+        ASSERT_TRUE(expected.fault) << round << ": " << e.reason;
+        EXPECT_EQ(e.offset, expected.fault->offset + 2) << round;
+        EXPECT_EQ(e.reason, expected.fault->reason) << round;
+        ++faults;
       }
-      ++whole;
-    } catch (const FormatError& e) {
-      ASSERT_TRUE(expected.fault) << round << ": " << e.reason;
-      EXPECT_EQ(e.offset, expected.fault->offset + 2) << round;
-      EXPECT_EQ(e.reason, expected.fault->reason) << round;
-      ++faults;
     }
+  }
+  // A line added to a list that borrows its texts: the texts it had stay, now its own.
+  {
+    std::string file = testgame::commandList({Line{101, 0, "first", {1}}, Line{401, 1, "second", {}}});
+    decodeCommandListBorrowing(reused, file, Span{0, file.size()});
+    reused.add(10, 0, "third", {7, 8});
+    std::fill(file.begin(), file.end(), 'x');
+    ASSERT_EQ(reused.size(), 3u);
+    EXPECT_EQ(reused.text(0), "first");
+    EXPECT_EQ(reused.text(1), "second");
+    EXPECT_EQ(reused.text(2), "third");
+    EXPECT_EQ(reused.parameter(2, 1), 8);
   }
   EXPECT_GT(faults, 100u);  // both sides of the table were reached
   EXPECT_GT(whole, 100u);
