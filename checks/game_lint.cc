@@ -143,7 +143,6 @@ void walkCommonEvents(const GameUnderCheck& game, Walk& walk, LintSummary& summa
 
 void walkMaps(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk, LintSummary& summary, Collector& sink) {
   const CommandList empty;
-  CommandList pageLines;  // each map page's, decoded into the same room
   for (const gamefiles::MapTreeEntry& entry : game.tree.entries) {
     if (entry.kind != 1) continue;  // the project and areas have no map file
     GamePlace place;
@@ -169,6 +168,7 @@ void walkMaps(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk,
       continue;
     }
     const gamefiles::MapUnit& map = *read.map;
+    size_t script = 0;  // the page's in read.scripts, which come in the same order
     try {
       game.names.setMap(&map);
       ++summary.maps;
@@ -186,11 +186,11 @@ void walkMaps(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk,
           list.map = &map;
           list.event = &event;
           list.page = &page;
-          try {
-            map.commandsInto(page, pageLines);
-            walk.list(ScriptList{ScriptList::Kind::kMapPage, pageLines, place, &map, &event, &page});
-          } catch (const gamefiles::GameFileError& e) {
-            walk.error(e);  // one broken script: the page's conditions and the map's other pages are still checked
+          const gamefiles::MapQueue::Script& decoded = read.scripts[script++];
+          if (decoded.error) {
+            walk.error(*decoded.error);  // one broken script: the page's conditions and the map's other pages are still checked
+          } else {
+            walk.list(ScriptList{ScriptList::Kind::kMapPage, decoded.lines, place, &map, &event, &page});
           }
           walk.page(list);
         }
@@ -288,7 +288,11 @@ LintResult lintGame(gamefiles::OpenedGame& opened, const Codepage& codepage, Lin
     if (entry.kind == 1 && folder.hasMap(entry.id)) ids.push_back(entry.id);
   }
   const size_t count = ids.size();
-  gamefiles::MapQueue maps(count, [&folder, ids = std::move(ids)](size_t i) { return folder.mapPath(ids[i]); });
+  // Each map's scripts decoded before the walk takes it, by either thread, page by page: decoding
+  // is most of the walk's work. One map ahead: decoded, a map takes about three times its file's
+  // room, and with a second ahead lint of a 600-map game was no faster.
+  gamefiles::MapQueue maps(
+      count, [&folder, ids = std::move(ids)](size_t i) { return folder.mapPath(ids[i]); }, 1, true);
   gamefiles::Database db = opened.readDatabase();
   readable::FileNames names(&db, &tree, codepage);
   const GameUnderCheck game{folder, db, tree, names, &codepage};

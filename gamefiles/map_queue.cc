@@ -14,17 +14,42 @@ namespace vesk::gamefiles {
 
 // Not delegating: the count must be taken before the list is moved, and only members are
 // initialised in a set order (count_ is declared before pathOf_).
-MapQueue::MapQueue(std::vector<std::string> paths, size_t ahead)
-    : count_(paths.size()), pathOf_([held = std::move(paths)](size_t i) { return held[i]; }), slots_(slotsFor(ahead)) {
+MapQueue::MapQueue(std::vector<std::string> paths, size_t ahead, bool decodeScripts)
+    : count_(paths.size()),
+      pathOf_([held = std::move(paths)](size_t i) { return held[i]; }),
+      decodeScripts_(decodeScripts),
+      slots_(slotsFor(ahead)) {
   start();
 }
 
 void MapQueue::read(size_t index, Slot& slot, int handle) const {
   slot.error.reset();
+  slot.pages.clear();
   try {
     readMapUnitInto(pathOf_(index), slot.map, handle);
   } catch (const GameFileError& e) {
     slot.error = e;
+    return;
+  }
+  if (!decodeScripts_) return;
+  for (const MapEvent& event : slot.map.events) {
+    for (const EventPage& page : event.pages) slot.pages.push_back(&page);
+  }
+  if (slot.scripts.size() < slot.pages.size()) slot.scripts.resize(slot.pages.size());
+}
+
+void MapQueue::decode(Slot& slot, size_t page) {
+  // Decoded where the room is large, then copied into room of its size: decoded in place, each
+  // page's room grew to twice the largest page it had held, and two maps' scripts held 1.9 times
+  // the bytes they needed.
+  thread_local CommandList decoded;
+  Script& script = slot.scripts[page];
+  script.error.reset();
+  try {
+    slot.map.commandsBorrowing(*slot.pages[page], decoded);
+    script.lines.copyFitted(decoded);
+  } catch (const GameFileError& e) {
+    script.error = std::make_unique<GameFileError>(e);
   }
 }
 
@@ -39,8 +64,8 @@ inline void pause() {
 }  // namespace
 
 // One slot more than may wait read: the one the walk holds.
-MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t ahead)
-    : count_(count), pathOf_(std::move(pathOf)), slots_(slotsFor(ahead)) {
+MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t ahead, bool decodeScripts)
+    : count_(count), pathOf_(std::move(pathOf)), decodeScripts_(decodeScripts), slots_(slotsFor(ahead)) {
   start();
 }
 
@@ -93,10 +118,49 @@ bool MapQueue::readOne() {
   if (i >= count_ || i >= freed_.load() + slots_.size()) return false;
   if (!claimed_.compare_exchange_strong(i, i + 1)) return true;  // the other side took it: look again
   Slot& slot = slots_[i % slots_.size()];
+  // The previous map's claims end before the slot changes: a side that read its claim a moment ago
+  // and the new page count after cannot then claim a page.
+  slot.claim.store(0);
   read(i, slot, takeOpened(i));
+  slot.decoded.store(0);
+  slot.pageCount.store(slot.pages.size());
+  slot.claim.store(static_cast<uint64_t>(i + 1) << 32);  // its pages may be claimed from now on
   slot.holds.store(i + 1);
   wake(walkSleeps_);
+  wake(readerSleeps_);
   return true;
+}
+
+bool MapQueue::pageLeft(size_t index, uint64_t claim) const {
+  // Another map's (the slot not yet filled, or filled again), or every page begun.
+  return (claim >> 32) == index + 1 && (claim & 0xFFFFFFFF) < slots_[index % slots_.size()].pageCount.load();
+}
+
+bool MapQueue::decodeOne(size_t index) {
+  Slot& slot = slots_[index % slots_.size()];
+  uint64_t claim = slot.claim.load();
+  do {
+    if (!pageLeft(index, claim)) return false;
+  } while (!slot.claim.compare_exchange_weak(claim, claim + 1));
+  // Claimed: the map stays in the slot until every page is decoded, this one included.
+  decode(slot, static_cast<size_t>(claim & 0xFFFFFFFF));
+  if (slot.decoded.fetch_add(1) + 1 == slot.pageCount.load()) wake(walkSleeps_);
+  return true;
+}
+
+bool MapQueue::decodeAny() {
+  // The walk's map first: it waits for that one.
+  for (size_t i = taken_.load(); i < claimed_.load(); ++i) {
+    if (decodeOne(i)) return true;
+  }
+  return false;
+}
+
+bool MapQueue::decodable() const {
+  for (size_t i = taken_.load(); i < claimed_.load(); ++i) {
+    if (pageLeft(i, slots_[i % slots_.size()].claim.load())) return true;
+  }
+  return false;
 }
 
 size_t MapQueue::nextToOpen() const {
@@ -111,55 +175,58 @@ bool MapQueue::openOne() {
   int idle = kIdle;
   if (!opened_[j].compare_exchange_strong(idle, kOpening)) return true;  // its reader came first
   const int handle = openAhead(pathOf_(j));
-  opened_[j].store(handle >= 0 ? handle : kIdle);  // one not opened is opened by its reader, which says why
+  // One not opened is opened by its reader, which says why. A reader that came while this one was
+  // in the open call has opened the file itself: this handle is nobody's.
+  int opening = kOpening;
+  if (!opened_[j].compare_exchange_strong(opening, handle >= 0 ? handle : kIdle) && handle >= 0) closeOpened(handle);
   return true;
 }
 
 int MapQueue::takeOpened(size_t i) {
-  int state = opened_[i].load();
-  for (;;) {
-    if (state == kOpening) {  // a moment: the reading thread is in the open call
-      pause();
-      state = opened_[i].load();
-    } else if (opened_[i].compare_exchange_weak(state, kTaken)) {
-      return state >= 0 ? state : -1;
-    }
-  }
+  // Not waiting for an open under way: the thread in it may be preempted for milliseconds (seen
+  // here, 5 to 15 ms at a time), and opening the file again costs microseconds.
+  const int state = opened_[i].exchange(kTaken);
+  return state >= 0 ? state : -1;
 }
 
 void MapQueue::readAll() {
-  while (!stop_.load() && claimed_.load() < count_) {
-    if (started_.load() && readOne()) continue;
+  while (!stop_.load()) {
+    if (started_.load() && (decodeAny() || readOne())) continue;
+    if (claimed_.load() >= count_) break;  // what is still to decode is left to the walk
     if (openOne()) continue;
     const size_t claimed = claimed_.load();
     await(readerSleeps_, [&] {
       return stop_.load() || claimed_.load() != claimed ||
-             (started_.load() && claimed < freed_.load() + slots_.size()) || nextToOpen() < count_;
+             (started_.load() && claimed < freed_.load() + slots_.size()) || nextToOpen() < count_ || decodable();
     });
   }
 }
 
 MapQueue::Read MapQueue::next() {
-  if (taken_ > 0) {
-    freed_.store(taken_);  // the slot handed out last is the walk's no more
-    wake(readerSleeps_);
+  const size_t i = taken_.load();
+  if (i > 0) {
+    freed_.store(i);  // the slot handed out last is the walk's no more
   } else {
     started_.store(true);
-    wake(readerSleeps_);
   }
-  const size_t i = taken_++;
+  wake(readerSleeps_);
   Slot& slot = slots_[i % slots_.size()];
-  // Rather than wait for the map the reader is on, the walk reads the next one nobody has begun.
-  while (slot.holds.load() != i + 1 && readOne()) {
+  // Rather than wait for the map the reader is on, the walk reads the next one nobody has begun, or
+  // decodes a later map's page.
+  while (slot.holds.load() != i + 1 && (readOne() || decodeAny())) {
   }
   await(walkSleeps_, [&] { return slot.holds.load() == i + 1; });
+  while (decodeOne(i)) {
+  }
+  await(walkSleeps_, [&] { return slot.decoded.load() == slot.pageCount.load(); });
+  taken_.store(i + 1);
   return slot.handedOut();
 }
 
 #else
 
-MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t)
-    : count_(count), pathOf_(std::move(pathOf)), slots_(1) {}
+MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t, bool decodeScripts)
+    : count_(count), pathOf_(std::move(pathOf)), decodeScripts_(decodeScripts), slots_(1) {}
 
 size_t MapQueue::slotsFor(size_t) { return 1; }
 void MapQueue::start() {}
@@ -168,6 +235,7 @@ MapQueue::~MapQueue() = default;
 MapQueue::Read MapQueue::next() {
   Slot& slot = slots_[0];
   read(taken_++, slot);
+  for (size_t page = 0; page < slot.pages.size(); ++page) decode(slot, page);
   return slot.handedOut();
 }
 

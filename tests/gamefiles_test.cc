@@ -432,29 +432,46 @@ size_t openHandles() {
 }
 
 // Whether the walk asks at once or only after the reading thread has opened every file ahead, each
-// map comes in order, and a missing file, a broken one and a folder each with its own error.
+// map comes in order, and a missing file, a broken one and a folder each with its own error. Asked
+// to decode, every page's script comes decoded as the map itself decodes it, a broken one with its
+// own error while the map's other pages are still there; with one map ahead or two.
 TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
   char pattern[] = "/tmp/vesk_queueXXXXXX";
   const std::string dir = mkdtemp(pattern);
   constexpr int kMaps = 40;
+  constexpr int kBrokenPage = 17;  // a map whose second event's page has a text longer than its list
   std::vector<std::string> paths;
   for (int id = 1; id <= kMaps; ++id) {
     paths.push_back(dir + "/" + mapFileName(id));
     testgame::Map map{id, "", {}};
-    for (int e = 1; e <= id % 4 + 1; ++e) map.events.push_back({e, "Event " + std::to_string(id) + "." + std::to_string(e), 0, 0, {}});
+    for (int e = 1; e <= id % 4 + 1; ++e) {
+      std::vector<testgame::Page> pages(static_cast<size_t>((id + e) % 3));
+      for (size_t p = 0; p < pages.size(); ++p) {
+        for (int l = 0; l < id * 3 + e; ++l) pages[p].lines.push_back(Line{10110, 0, "Map " + std::to_string(id), {l, e}});
+      }
+      if (id == kBrokenPage && e == 2) pages.push_back(testgame::Page{{Line{10110, 0, "BREAKHERE", {}}}});
+      map.events.push_back({e, "Event " + std::to_string(id) + "." + std::to_string(e), 0, 0, pages});
+    }
+    std::string file = testgame::mapFile(map);
+    if (id == kBrokenPage) {
+      const size_t text = file.find("BREAKHERE");
+      ASSERT_NE(text, std::string::npos);
+      file[text - 1] = 0x7F;  // the text's length, past the list's end: the chunks around it still hold
+    }
     if (id == 13) {
       testgame::writeFile(paths.back(), "LcfMapUnit but broken");
     } else if (id == 21) {
       ASSERT_EQ(mkdir(paths.back().c_str(), 0700), 0);
     } else if (id != 7) {
-      testgame::writeFile(paths.back(), testgame::mapFile(map));
+      testgame::writeFile(paths.back(), file);
     }
   }
   const std::map<int, std::string> refused = {
       {7, "No such file or directory"}, {13, "LcfMapUnit"}, {21, "not a regular file"}};
   const size_t handlesBefore = openHandles();
-  for (int round = 0; round < 20; ++round) {
-    MapQueue queue(paths);
+  for (int round = 0; round < 24; ++round) {
+    const bool decoding = round % 4 >= 2;
+    MapQueue queue(paths, round % 8 < 4 ? 2 : 1, decoding);
     if (round % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // every file opened ahead
     for (int id = 1; id <= kMaps; ++id) {
       const MapQueue::Read read = queue.next();
@@ -469,10 +486,35 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
       EXPECT_EQ(read.map->path, paths[static_cast<size_t>(id - 1)]);
       ASSERT_EQ(read.map->events.size(), static_cast<size_t>(id % 4 + 1)) << id;
       EXPECT_EQ(read.map->events.back().name, "Event " + std::to_string(id) + "." + std::to_string(id % 4 + 1));
+      size_t script = 0;
+      for (const MapEvent& event : read.map->events) {
+        for (const EventPage& page : event.pages) {
+          if (!decoding) continue;
+          ASSERT_LT(script, read.scriptCount) << id;
+          const MapQueue::Script& got = read.scripts[script++];
+          if (id == kBrokenPage && event.id == 2 && &page == &event.pages.back()) {
+            ASSERT_TRUE(got.error) << id;
+            EXPECT_EQ(got.error->file(), read.map->path);
+            EXPECT_THROW(read.map->commands(page), GameFileError);
+            continue;
+          }
+          ASSERT_FALSE(got.error) << id << " " << got.error->what();
+          const CommandList expected = read.map->commands(page);
+          ASSERT_EQ(got.lines.size(), expected.size()) << id;
+          for (size_t l = 0; l < expected.size(); ++l) {
+            ASSERT_EQ(got.lines.code(l), expected.code(l));
+            ASSERT_EQ(got.lines.text(l), expected.text(l));
+            ASSERT_EQ(got.lines.parameterCount(l), expected.parameterCount(l));
+            ASSERT_EQ(got.lines.parameter(l, 0), expected.parameter(l, 0));
+            ASSERT_EQ(got.lines.parameter(l, 1), expected.parameter(l, 1));
+          }
+        }
+      }
+      EXPECT_EQ(read.scriptCount, script) << id;
     }
   }
-  {
-    MapQueue leftEarly(paths);  // the walk stops after two maps: the reader must not wait for ever
+  for (const bool decoding : {false, true}) {
+    MapQueue leftEarly(paths, 2, decoding);  // the walk stops after two maps: the reader must not wait for ever
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     leftEarly.next();
     leftEarly.next();
