@@ -1,6 +1,7 @@
 // Blocks the engine cannot read as written. The editor always nests a block's body one level
 // deeper, closes it with an end-of-block line (10) at the body's depth, and follows it with the
 // opener's next part at the opener's depth; hand edits and third-party tools break this.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,43 +44,46 @@ constexpr BlockKind kBlocks[] = {
     {catalogue::kInn, "inn", {catalogue::kStayBranch, catalogue::kNoStayBranch, 0, 0}, catalogue::kInnEnd, true, true},
 };
 
-const BlockKind* blockOpenedBy(int32_t code) {
-  for (const BlockKind& b : kBlocks) {
-    if (b.opener == code) return &b;
-  }
-  return nullptr;
-}
-
-bool isPart(const BlockKind& block, int32_t code) {
+constexpr bool isPart(const BlockKind& block, int32_t code) {
   for (int32_t p : block.parts) {
     if (p != 0 && p == code) return true;
   }
   return false;
 }
 
-// Whether a code opens or continues any block (the catalogue's roles): most lines do neither, and
-// are told so at once, by a table of every code the engine knows.
-constexpr catalogue::CodeSet kBlockCodes = [] {
-  catalogue::CodeSet codes;
+// What each code is to the blocks, by the catalogue's roles (most lines are none, and are told so at
+// once): 1 + the index in kBlocks of the block it opens, or minus that for the block it continues
+// or closes (a continuation before an opener, the first block before later ones); 0 for neither.
+using BlockRoles = std::array<int8_t, catalogue::CodeSet::kCodes>;
+constexpr BlockRoles kBlockRoles = [] {
+  catalogue::CodeSet blockCodes;
   for (const catalogue::Command* command : catalogue::kCommands) {
     switch (command->role) {
       case catalogue::Role::kOpens: case catalogue::Role::kOpensWithParts: case catalogue::Role::kOption:
       case catalogue::Role::kElse: case catalogue::Role::kCloses:
-        codes.add(command->code);
+        blockCodes.add(command->code);
         break;
       default: break;
     }
   }
-  return codes;
-}();
-bool blockCode(int32_t code) { return kBlockCodes.has(code); }
-
-// The block a continuation line belongs to, or null for any other line.
-const BlockKind* blockContinuedBy(int32_t code) {
-  for (const BlockKind& b : kBlocks) {
-    if (b.end == code || isPart(b, code)) return &b;
+  BlockRoles roles{};
+  const int8_t count = static_cast<int8_t>(sizeof kBlocks / sizeof kBlocks[0]);
+  for (int8_t k = 0; k < count; ++k) {
+    const BlockKind& b = kBlocks[k];
+    for (int32_t code : {b.end, b.parts[0], b.parts[1], b.parts[2], b.parts[3]}) {
+      if (code != 0 && blockCodes.has(code) && roles[static_cast<size_t>(code)] >= 0) {
+        roles[static_cast<size_t>(code)] = static_cast<int8_t>(-(k + 1));
+      }
+    }
   }
-  return nullptr;
+  for (int8_t k = 0; k < count; ++k) {
+    const int32_t code = kBlocks[k].opener;
+    if (blockCodes.has(code) && roles[static_cast<size_t>(code)] == 0) roles[static_cast<size_t>(code)] = static_cast<int8_t>(k + 1);
+  }
+  return roles;
+}();
+int8_t blockRole(int32_t code) {
+  return code >= 0 && code < catalogue::CodeSet::kCodes ? kBlockRoles[static_cast<size_t>(code)] : 0;
 }
 
 struct Broken {
@@ -126,17 +130,17 @@ class Nesting {
         if (depth == 0) fail(i, "an end-of-block line at the top level, where no block is open");
         return i;
       }
-      if (!blockCode(code)) {
+      const int8_t role = blockRole(code);
+      if (role == 0) {
         ++i;
         continue;
       }
-      if (const BlockKind* kind = blockContinuedBy(code)) {
-        fail(i, std::string("this line continues a ") + kind->name + ", but no " + kind->name +
-                    " is open at its depth");
+      if (role < 0) {
+        const BlockKind& kind = kBlocks[-role - 1];
+        fail(i, std::string("this line continues a ") + kind.name + ", but no " + kind.name + " is open at its depth");
         return i;
       }
-      const BlockKind* kind = blockOpenedBy(code);
-      i = kind ? opened(*kind, i, depth) : i + 1;
+      i = opened(kBlocks[role - 1], i, depth);
     }
     return i;
   }
