@@ -188,7 +188,8 @@ void walkMaps(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk,
           list.page = &page;
           const gamefiles::MapQueue::Script& decoded = read.scripts[script++];
           if (decoded.error) {
-            walk.error(*decoded.error);  // one broken script: the page's conditions and the map's other pages are still checked
+            // One broken script: the page's conditions and the map's other pages are still checked.
+            walk.error(*decoded.error);
           } else {
             walk.list(ScriptList{ScriptList::Kind::kMapPage, decoded.lines, place, &map, &event, &page});
           }

@@ -78,12 +78,13 @@ constexpr BlockRoles kBlockRoles = [] {
   }
   for (int8_t k = 0; k < count; ++k) {
     const int32_t code = kBlocks[k].opener;
-    if (blockCodes.has(code) && roles[static_cast<size_t>(code)] == 0) roles[static_cast<size_t>(code)] = static_cast<int8_t>(k + 1);
+    int8_t& role = roles[static_cast<size_t>(code)];
+    if (blockCodes.has(code) && role == 0) role = static_cast<int8_t>(k + 1);
   }
   return roles;
 }();
 int8_t blockRole(int32_t code) {
-  return code >= 0 && code < catalogue::CodeSet::kCodes ? kBlockRoles[static_cast<size_t>(code)] : 0;
+  return code >= 0 && code < catalogue::CodeSet::kCodes ? kBlockRoles[static_cast<size_t>(code)] : int8_t{0};
 }
 
 struct Broken {

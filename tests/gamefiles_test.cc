@@ -447,7 +447,9 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
     for (int e = 1; e <= id % 4 + 1; ++e) {
       std::vector<testgame::Page> pages(static_cast<size_t>((id + e) % 3));
       for (size_t p = 0; p < pages.size(); ++p) {
-        for (int l = 0; l < id * 3 + e; ++l) pages[p].lines.push_back(Line{10110, 0, "Map " + std::to_string(id), {l, e}});
+        for (int l = 0; l < id * 3 + e; ++l) {
+          pages[p].lines.push_back(Line{10110, 0, "Map " + std::to_string(id), {l, e}});
+        }
       }
       if (id == kBrokenPage && e == 2) pages.push_back(testgame::Page{{Line{10110, 0, "BREAKHERE", {}}}});
       map.events.push_back({e, "Event " + std::to_string(id) + "." + std::to_string(e), 0, 0, pages});
