@@ -1,7 +1,10 @@
 // The plugin's comment commands, read as the game reads them: names near a keyword that the game
 // ignores, parameters the plugin would read stale, states other than ON/OFF, bytes the game drops,
 // IDs beyond the database; and a map the map tree lists whose file is missing.
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -50,6 +53,13 @@ class PluginComments final : public CheckFamily {
   }
 
   void list(const ScriptList& list, FindingSink& sink) override {
+    // The family is made for map-file-missing too: with only that on, no comment can draw a
+    // finding, and none is read.
+    if (!judging_) {
+      judging_ = std::any_of(std::begin(kChecks), std::end(kChecks),
+                             [&](const CheckInfo& check) { return &check != &mapFileMissingCheck() && sink.enabled(check); });
+    }
+    if (!*judging_) return;
     const gamefiles::CommandList& lines = list.lines;
     forEachLineOf(list, kComments, [&](size_t first) {
       // A name ends at a line break, so the first line tells whether the comment may concern the
@@ -135,6 +145,7 @@ class PluginComments final : public CheckFamily {
   // One for the walk, as the game keeps one: 22 KB not cleared per comment, and made only when a
   // comment is judged (this family also carries map-file-missing, which judges none).
   std::unique_ptr<HostCommentRecord> record_;
+  std::optional<bool> judging_;  // whether a comment check is on (the selection is fixed for the walk)
 };
 
 }  // namespace
