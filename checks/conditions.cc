@@ -225,6 +225,15 @@ class Conditions final : public CheckFamily {
       if (static_cast<size_t>(id) >= small.size()) small.resize(static_cast<size_t>(id) + 1);
       small[static_cast<size_t>(id)] |= uint64_t{1} << value;
     }
+    // Whether `holds` is true of a small constant stored in variable `id`.
+    template <typename Holds>
+    bool anySmall(int32_t id, Holds holds) const {
+      if (id < 0 || static_cast<size_t>(id) >= small.size()) return false;
+      for (uint64_t bits = small[static_cast<size_t>(id)]; bits != 0; bits &= bits - 1) {
+        if (holds(__builtin_ctzll(bits))) return true;
+      }
+      return false;
+    }
   };
 
   // Sorts (ID, value) writes and drops repeats. A game may write such constants thousands of times
@@ -275,11 +284,7 @@ class Conditions final : public CheckFamily {
     const bool scaled = scaled_.has(p.id);
     // A scaled constant other than 0 may become anything.
     auto makesHold = [&](int32_t value) { return compares(value, p.value, p.comparison) || (scaled && value != 0); };
-    if (p.id >= 0 && static_cast<size_t>(p.id) < constants_.small.size()) {
-      for (uint64_t bits = constants_.small[static_cast<size_t>(p.id)]; bits != 0; bits &= bits - 1) {
-        if (makesHold(__builtin_ctzll(bits))) return true;
-      }
-    }
+    if (constants_.anySmall(p.id, makesHold)) return true;
     const WriteList& others = constants_.others.list;
     const auto from = std::lower_bound(others.begin(), others.end(), std::make_pair(p.id, INT32_MIN));
     for (auto it = from; it != others.end() && it->first == p.id; ++it) {
@@ -295,12 +300,7 @@ class Conditions final : public CheckFamily {
     if (!(isVariable ? anyVariable_ : anySwitch_).empty()) return true;
     if ((isVariable ? anyValue_ : switchesOn_).single.has(id)) return true;
     // A small constant stored that makes it true: later writes only add values.
-    if (isVariable && id >= 0 && static_cast<size_t>(id) < constants_.small.size()) {
-      for (uint64_t bits = constants_.small[static_cast<size_t>(id)]; bits != 0; bits &= bits - 1) {
-        if (compares(__builtin_ctzll(bits), value, comparison)) return true;
-      }
-    }
-    return false;
+    return isVariable && constants_.anySmall(id, [&](int32_t stored) { return compares(stored, value, comparison); });
   }
 
   // A condition to be asked again at the end, unless a line already seen makes it true.
