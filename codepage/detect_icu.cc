@@ -22,6 +22,7 @@
 #include "gamefiles/game_folder.h"
 #include "gamefiles/map_tree.h"
 #include "gamefiles/map_unit.h"
+#include "platform/threads.h"
 
 namespace vesk::codepage {
 
@@ -259,7 +260,10 @@ std::optional<Choice> detectCodepage(gamefiles::OpenedGame& game) {
       }
     } loading;
     try {
-      loading.thread = std::thread([] { icu(); });
+      loading.thread = std::thread([creator = platform::processorNow()] {
+        platform::leaveProcessor(creator);  // else it takes turns with the texts' reading
+        icu();
+      });
     } catch (const std::system_error&) {
     }
     collectShownTexts(game, sample);

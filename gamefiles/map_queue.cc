@@ -9,6 +9,7 @@
 
 #include "gamefiles/file_access.h"
 #include "gamefiles/game_file.h"
+#include "platform/threads.h"
 
 namespace vesk::gamefiles {
 
@@ -81,7 +82,12 @@ void MapQueue::start() {
   }
   opened_ = std::make_unique<std::atomic<int>[]>(count_);
   for (size_t i = 0; i < count_; ++i) opened_[i].store(kIdle);
-  reader_ = std::thread([this] { readAll(); });
+  // On a processor of its own from the start: the walk's side is busy from here on (the database,
+  // the common events), and the two would otherwise take turns on one for their first milliseconds.
+  reader_ = std::thread([this, creator = platform::processorNow()] {
+    platform::leaveProcessor(creator);
+    readAll();
+  });
 }
 
 MapQueue::~MapQueue() {
