@@ -18,6 +18,20 @@
 
 namespace vesk::gamefiles {
 
+namespace {
+// `bytes` made `size` bytes long for a file's contents (what it held is not kept). Grown into room
+// of that size, where a string's own growth would take up to twice the room it had: a room used
+// again for file after file ends the size of the largest, not nearly twice that.
+void sizeRoom(std::string& bytes, size_t size) {
+  if (size > bytes.capacity()) {
+    std::string room;
+    room.reserve(size);
+    bytes.swap(room);
+  }
+  bytes.resize(size);
+}
+}  // namespace
+
 #ifdef _WIN32
 std::wstring widePath(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -91,7 +105,7 @@ WholeFileRead readNative(const std::string& path, std::string& bytes, uint64_t m
   if (info.size > maxBytes) return WholeFileRead{WholeFileRead::Result::kTooLarge, 0, info.size};
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openNative(path), &std::fclose);
   if (!file) return WholeFileRead{WholeFileRead::Result::kCannotOpen, errno, 0};
-  bytes.resize(static_cast<size_t>(info.size));
+  sizeRoom(bytes, static_cast<size_t>(info.size));
   const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
   if (got != bytes.size()) return WholeFileRead{WholeFileRead::Result::kCutShort, 0, got};
   return WholeFileRead{};
@@ -166,7 +180,7 @@ WholeFileRead readOpenedNative(int fd, std::string& bytes, uint64_t maxBytes) {
   if (!S_ISREG(about.st_mode)) return WholeFileRead{WholeFileRead::Result::kNotRegular, 0, 0};
   const uint64_t size = static_cast<uint64_t>(about.st_size);
   if (size > maxBytes) return WholeFileRead{WholeFileRead::Result::kTooLarge, 0, size};
-  bytes.resize(static_cast<size_t>(size));
+  sizeRoom(bytes, static_cast<size_t>(size));
   size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);

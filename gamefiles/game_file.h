@@ -17,7 +17,8 @@ inline constexpr size_t kMaxGameFileBytes = 256u << 20;
 // The whole file at `path`. Throws GameFileError when it cannot be opened or read, is not a
 // regular file, or is larger than kMaxGameFileBytes.
 std::string readFileBytes(const std::string& path);
-// The same into `bytes`, whose room is used again: a walk over many files allocates little.
+// The same into `bytes`, whose room is used again: a walk over many files allocates little, and the
+// room ends the size of the largest file read into it.
 void readFileInto(const std::string& path, std::string& bytes);
 #ifndef _WIN32
 // The same from `handle` (openAhead's of `path`), which it closes.

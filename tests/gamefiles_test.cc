@@ -540,6 +540,11 @@ TEST(GameFile, ReadsEveryByteIntoARoomUsedAgainAndRefusesWhatIsNoFileWithoutWait
   EXPECT_EQ(room, "LcfMapUnit");
   readFileInto(dir + "/empty.lmu", room);
   EXPECT_EQ(room, "");
+  // A larger file than any before: room of its size, not twice the room held (a string's growth).
+  testgame::writeFile(dir + "/larger.lmu", large + large.substr(0, 100000));
+  readFileInto(dir + "/larger.lmu", room);
+  EXPECT_EQ(room, large + large.substr(0, 100000));
+  EXPECT_LT(room.capacity(), 400000u * 5 / 4);
 
   // A pipe nobody writes to would block an open or a read for ever: it is refused at once.
   ASSERT_EQ(mkfifo((dir + "/pipe.lmu").c_str(), 0600), 0);
