@@ -168,7 +168,7 @@ void walkMaps(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk,
       continue;
     }
     const gamefiles::MapUnit& map = *read.map;
-    size_t script = 0;  // the page's in read.scripts, which come in the same order
+    size_t script = 0;  // the page's, in the queue's order, which is the same
     try {
       game.names.setMap(&map);
       ++summary.maps;
@@ -186,7 +186,7 @@ void walkMaps(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk,
           list.map = &map;
           list.event = &event;
           list.page = &page;
-          const gamefiles::MapQueue::Script& decoded = read.scripts[script++];
+          const gamefiles::MapQueue::Script& decoded = maps.script(script++);
           if (decoded.error) {
             // One broken script: the page's conditions and the map's other pages are still checked.
             walk.error(*decoded.error);
@@ -289,11 +289,11 @@ LintResult lintGame(gamefiles::OpenedGame& opened, const Codepage& codepage, Lin
     if (entry.kind == 1 && folder.hasMap(entry.id)) ids.push_back(entry.id);
   }
   const size_t count = ids.size();
-  // Each map's scripts decoded before the walk takes it, by either thread, page by page: decoding
-  // is most of the walk's work. One map ahead: decoded, a map takes about three times its file's
-  // room, and with a second ahead lint of a 600-map game was no faster.
+  // Two maps read ahead (a file and its events each; a third was no faster and held 40 KB more at
+  // the heap's peak), their pages decoded ahead by the reading thread only when it has no file to
+  // read: where the system's calls are dear, decoding is the walk's, and no page is copied.
   gamefiles::MapQueue maps(
-      count, [&folder, ids = std::move(ids)](size_t i) { return folder.mapPath(ids[i]); }, 1, true);
+      count, [&folder, ids = std::move(ids)](size_t i) { return folder.mapPath(ids[i]); }, 2, true);
   gamefiles::Database db = opened.readDatabase();
   readable::FileNames names(&db, &tree, codepage);
   const GameUnderCheck game{folder, db, tree, names, &codepage};

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "gamefiles/file_access.h"
 #include "gamefiles/game_file.h"
@@ -15,10 +16,10 @@ namespace vesk::gamefiles {
 
 // Not delegating: the count must be taken before the list is moved, and only members are
 // initialised in a set order (count_ is declared before pathOf_).
-MapQueue::MapQueue(std::vector<std::string> paths, size_t ahead, bool decodeScripts)
+MapQueue::MapQueue(std::vector<std::string> paths, size_t ahead, bool decodeAhead)
     : count_(paths.size()),
       pathOf_([held = std::move(paths)](size_t i) { return held[i]; }),
-      decodeScripts_(decodeScripts),
+      decodeAhead_(decodeAhead),
       slots_(slotsFor(ahead)) {
   start();
 }
@@ -32,27 +33,24 @@ void MapQueue::read(size_t index, Slot& slot, int handle) const {
     slot.error = e;
     return;
   }
-  if (!decodeScripts_) return;
   for (const MapEvent& event : slot.map.events) {
     for (const EventPage& page : event.pages) slot.pages.push_back(&page);
   }
-  if (slot.scripts.size() < slot.pages.size()) slot.scripts.resize(slot.pages.size());
 }
 
-void MapQueue::decode(Slot& slot, size_t page) {
-  // Decoded where the room is large, then copied into room of its size: decoded in place, each
-  // page's room grew to twice the largest page it had held, and two maps' scripts held 1.9 times
-  // the bytes they needed.
-  thread_local CommandList decoded;
-  Script& script = slot.scripts[page];
+namespace {
+
+// Page `page` of `map` into `script`: its lines, or the error decoding them threw.
+void decodeInto(const MapUnit& map, const EventPage& page, MapQueue::Script& script) {
   script.error.reset();
   try {
-    slot.map.commandsBorrowing(*slot.pages[page], decoded);
-    script.lines.copyFitted(decoded);
+    map.commandsBorrowing(page, script.lines);
   } catch (const GameFileError& e) {
     script.error = std::make_unique<GameFileError>(e);
   }
 }
+
+}  // namespace
 
 #ifdef VESK_MAP_QUEUE_THREAD
 
@@ -65,8 +63,8 @@ inline void pause() {
 }  // namespace
 
 // One slot more than may wait read: the one the walk holds.
-MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t ahead, bool decodeScripts)
-    : count_(count), pathOf_(std::move(pathOf)), decodeScripts_(decodeScripts), slots_(slotsFor(ahead)) {
+MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t ahead, bool decodeAhead)
+    : count_(count), pathOf_(std::move(pathOf)), decodeAhead_(decodeAhead), slots_(slotsFor(ahead)) {
   start();
 }
 
@@ -124,47 +122,82 @@ bool MapQueue::readOne() {
   if (i >= count_ || i >= freed_.load() + slots_.size()) return false;
   if (!claimed_.compare_exchange_strong(i, i + 1)) return true;  // the other side took it: look again
   Slot& slot = slots_[i % slots_.size()];
-  // The previous map's claims end before the slot changes: a side that read its claim a moment ago
-  // and the new page count after cannot then claim a page.
-  slot.claim.store(0);
   read(i, slot, takeOpened(i));
-  slot.decoded.store(0);
-  slot.pageCount.store(slot.pages.size());
-  slot.claim.store(static_cast<uint64_t>(i + 1) << 32);  // its pages may be claimed from now on
   slot.holds.store(i + 1);
+  // The walk's next map may be decoded ahead from now on; a later one waits for its room.
+  if (decodeAhead_ && i <= taken_.load()) bind(i);
   wake(walkSleeps_);
   wake(readerSleeps_);
   return true;
 }
 
-bool MapQueue::pageLeft(size_t index, uint64_t claim) const {
-  // Another map's (the slot not yet filled, or filled again), or every page begun.
-  return (claim >> 32) == index + 1 && (claim & 0xFFFFFFFF) < slots_[index % slots_.size()].pageCount.load();
+void MapQueue::bind(size_t index) {
+  Room& room = rooms_[index % 2];
+  // A side that read the map late may find the walk two maps further on, the room bound again.
+  size_t was = room.boundTo.load();
+  if (was >= index + 1 || !room.boundTo.compare_exchange_strong(was, Room::kBinding)) return;
+  room.claim.store(0);  // no claim on the map the room held can be made from here on
+  while (room.busy.load() != 0) pause();
+  const size_t pages = slots_[index % slots_.size()].pages.size();
+  if (room.doneRoom < pages) {
+    room.done = std::make_unique<std::atomic<uint8_t>[]>(pages);
+    room.doneRoom = pages;
+  }
+  for (size_t page = 0; page < pages; ++page) room.done[page].store(0, std::memory_order_relaxed);
+  if (room.scripts.size() < pages) room.scripts.resize(pages);
+  room.pageCount.store(pages);
+  room.claim.store(static_cast<uint64_t>(index + 1) << 32);
+  room.boundTo.store(index + 1);
+}
+
+void MapQueue::close(size_t index) {
+  Room& room = rooms_[index % 2];
+  if (room.boundTo.load() != index + 1) return;
+  room.claim.store(0);
+  while (room.busy.load() != 0) pause();
 }
 
 bool MapQueue::decodeOne(size_t index) {
-  Slot& slot = slots_[index % slots_.size()];
-  uint64_t claim = slot.claim.load();
+  Room& room = rooms_[index % 2];
+  if (room.boundTo.load() != index + 1) return false;
+  // Said before the claim: a side binding the room again waits for this page.
+  room.busy.fetch_add(1);
+  uint64_t claim = room.claim.load();
   do {
-    if (!pageLeft(index, claim)) return false;
-  } while (!slot.claim.compare_exchange_weak(claim, claim + 1));
-  // Claimed: the map stays in the slot until every page is decoded, this one included.
-  decode(slot, static_cast<size_t>(claim & 0xFFFFFFFF));
-  if (slot.decoded.fetch_add(1) + 1 == slot.pageCount.load()) wake(walkSleeps_);
+    if ((claim >> 32) != index + 1 || (claim & 0xFFFFFFFF) >= room.pageCount.load()) {
+      room.busy.fetch_sub(1);
+      return false;
+    }
+  } while (!room.claim.compare_exchange_weak(claim, claim + 1));
+  const auto page = static_cast<size_t>(claim & 0xFFFFFFFF);
+  const Slot& slot = slots_[index % slots_.size()];
+  // Decoded where the room is large, then copied into room of its size: decoded in place, each
+  // page's room grew to twice the largest page it had held, and two maps' scripts held 1.9 times
+  // the bytes they needed.
+  thread_local Script decoded;
+  decodeInto(slot.map, *slot.pages[page], decoded);
+  Script& script = room.scripts[page];
+  script.error = std::move(decoded.error);
+  if (!script.error) script.lines.copyFitted(decoded.lines);
+  room.done[page].store(1);
+  room.busy.fetch_sub(1);
+  wake(walkSleeps_);
   return true;
 }
 
 bool MapQueue::decodeAny() {
-  // The walk's map first: it waits for that one.
-  for (size_t i = taken_.load(); i < claimed_.load(); ++i) {
-    if (decodeOne(i)) return true;
-  }
-  return false;
+  const size_t next = taken_.load();
+  return decodeOne(next) || (next > 0 && decodeOne(next - 1));
 }
 
 bool MapQueue::decodable() const {
-  for (size_t i = taken_.load(); i < claimed_.load(); ++i) {
-    if (pageLeft(i, slots_[i % slots_.size()].claim.load())) return true;
+  const size_t next = taken_.load();
+  for (size_t index = next > 0 ? next - 1 : 0; index <= next; ++index) {
+    const Room& room = rooms_[index % 2];
+    const uint64_t claim = room.claim.load();
+    if (room.boundTo.load() == index + 1 && (claim >> 32) == index + 1 && (claim & 0xFFFFFFFF) < room.pageCount.load()) {
+      return true;
+    }
   }
   return false;
 }
@@ -197,13 +230,14 @@ int MapQueue::takeOpened(size_t i) {
 
 void MapQueue::readAll() {
   while (!stop_.load()) {
-    if (started_.load() && (decodeAny() || readOne())) continue;
+    if (started_.load() && (readOne() || (decodeAhead_ && decodeAny()))) continue;
     if (claimed_.load() >= count_) break;  // what is still to decode is left to the walk
     if (openOne()) continue;
     const size_t claimed = claimed_.load();
     await(readerSleeps_, [&] {
       return stop_.load() || claimed_.load() != claimed ||
-             (started_.load() && claimed < freed_.load() + slots_.size()) || nextToOpen() < count_ || decodable();
+             (started_.load() && claimed < freed_.load() + slots_.size()) || nextToOpen() < count_ ||
+             (decodeAhead_ && decodable());
     });
   }
 }
@@ -211,28 +245,54 @@ void MapQueue::readAll() {
 MapQueue::Read MapQueue::next() {
   const size_t i = taken_.load();
   if (i > 0) {
+    close(i - 1);  // pages the walk skipped are no side's
     freed_.store(i);  // the slot handed out last is the walk's no more
   } else {
     started_.store(true);
   }
   wake(readerSleeps_);
   Slot& slot = slots_[i % slots_.size()];
-  // Rather than wait for the map the reader is on, the walk reads the next one nobody has begun, or
-  // decodes a later map's page.
-  while (slot.holds.load() != i + 1 && (readOne() || decodeAny())) {
+  // Rather than wait for the map the reader is on, the walk reads the next one nobody has begun.
+  while (slot.holds.load() != i + 1 && readOne()) {
   }
   await(walkSleeps_, [&] { return slot.holds.load() == i + 1; });
-  while (decodeOne(i)) {
-  }
-  await(walkSleeps_, [&] { return slot.decoded.load() == slot.pageCount.load(); });
+  // Its pages are claimed through its room, whichever side decodes them; and the next map's room is
+  // free now (it held the map before this one).
+  bind(i);
+  while (rooms_[i % 2].boundTo.load() != i + 1) pause();  // the reading thread is binding it
   taken_.store(i + 1);
-  return slot.handedOut();
+  if (decodeAhead_ && i + 1 < count_ && slots_[(i + 1) % slots_.size()].holds.load() == i + 2) bind(i + 1);
+  wake(readerSleeps_);
+  walkMap_ = i;
+  walkPage_ = 0;
+  return slot.error ? Read{nullptr, &*slot.error} : Read{&slot.map, nullptr, slot.pages.size()};
+}
+
+const MapQueue::Script& MapQueue::script(size_t page) {
+  const Slot& slot = slots_[walkMap_ % slots_.size()];
+  if (page < walkPage_ || page >= slot.pages.size()) throw std::logic_error("a map's page asked for out of order");
+  walkPage_ = page + 1;
+  Room& room = rooms_[walkMap_ % 2];
+  uint64_t claim = room.claim.load();
+  for (;;) {
+    if ((claim & 0xFFFFFFFF) > page) {
+      // The reading thread claimed it.
+      await(walkSleeps_, [&] { return room.done[page].load() != 0; });
+      return room.scripts[page];
+    }
+    // This one and any skipped before it are the walk's: the reading thread takes none of them.
+    if (room.claim.compare_exchange_weak(claim, (claim & ~uint64_t{0xFFFFFFFF}) | (page + 1))) break;
+  }
+  decodeInto(slot.map, *slot.pages[page], walkScript_);
+  return walkScript_;
 }
 
 #else
 
-MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t, bool decodeScripts)
-    : count_(count), pathOf_(std::move(pathOf)), decodeScripts_(decodeScripts), slots_(1) {}
+MapQueue::MapQueue(size_t count, std::function<std::string(size_t)> pathOf, size_t, bool decodeAhead)
+    : count_(count), pathOf_(std::move(pathOf)), decodeAhead_(decodeAhead), slots_(1) {
+  static_cast<void>(decodeAhead_);  // with no reading thread, nothing is decoded ahead
+}
 
 size_t MapQueue::slotsFor(size_t) { return 1; }
 void MapQueue::start() {}
@@ -241,8 +301,16 @@ MapQueue::~MapQueue() = default;
 MapQueue::Read MapQueue::next() {
   Slot& slot = slots_[0];
   read(taken_++, slot);
-  for (size_t page = 0; page < slot.pages.size(); ++page) decode(slot, page);
-  return slot.handedOut();
+  walkPage_ = 0;
+  return slot.error ? Read{nullptr, &*slot.error} : Read{&slot.map, nullptr, slot.pages.size()};
+}
+
+const MapQueue::Script& MapQueue::script(size_t page) {
+  const Slot& slot = slots_[0];
+  if (page < walkPage_ || page >= slot.pages.size()) throw std::logic_error("a map's page asked for out of order");
+  walkPage_ = page + 1;
+  decodeInto(slot.map, *slot.pages[page], walkScript_);
+  return walkScript_;
 }
 
 #endif

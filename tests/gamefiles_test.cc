@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -432,9 +433,10 @@ size_t openHandles() {
 }
 
 // Whether the walk asks at once or only after the reading thread has opened every file ahead, each
-// map comes in order, and a missing file, a broken one and a folder each with its own error. Asked
-// to decode, every page's script comes decoded as the map itself decodes it, a broken one with its
-// own error while the map's other pages are still there; with one map ahead or two.
+// map comes in order, and a missing file, a broken one and a folder each with its own error. Every
+// page's script comes as the map itself decodes it, a broken one with its own error while the map's
+// other pages are still there: with one, two or three maps ahead, the reading thread decoding ahead
+// or not, every page asked for or only some. A page asked for out of order is refused.
 TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
   char pattern[] = "/tmp/vesk_queueXXXXXX";
   const std::string dir = mkdtemp(pattern);
@@ -471,9 +473,10 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
   const std::map<int, std::string> refused = {
       {7, "No such file or directory"}, {13, "LcfMapUnit"}, {21, "not a regular file"}};
   const size_t handlesBefore = openHandles();
-  for (int round = 0; round < 24; ++round) {
+  for (int round = 0; round < 36; ++round) {
     const bool decoding = round % 4 >= 2;
-    MapQueue queue(paths, round % 8 < 4 ? 2 : 1, decoding);
+    const bool skipping = round % 3 == 2;  // every other page only: the skipped ones are no side's
+    MapQueue queue(paths, static_cast<size_t>(round % 12 / 4 + 1), decoding);
     if (round % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // every file opened ahead
     for (int id = 1; id <= kMaps; ++id) {
       const MapQueue::Read read = queue.next();
@@ -491,9 +494,9 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
       size_t script = 0;
       for (const MapEvent& event : read.map->events) {
         for (const EventPage& page : event.pages) {
-          if (!decoding) continue;
-          ASSERT_LT(script, read.scriptCount) << id;
-          const MapQueue::Script& got = read.scripts[script++];
+          ASSERT_LT(script, read.pageCount) << id;
+          if (skipping && script++ % 2 == 0) continue;
+          const MapQueue::Script& got = queue.script(skipping ? script - 1 : script++);
           if (id == kBrokenPage && event.id == 2 && &page == &event.pages.back()) {
             ASSERT_TRUE(got.error) << id;
             EXPECT_EQ(got.error->file(), read.map->path);
@@ -512,7 +515,11 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
           }
         }
       }
-      EXPECT_EQ(read.scriptCount, script) << id;
+      EXPECT_EQ(read.pageCount, script) << id;
+      if (script > 0 && !(skipping && (script - 1) % 2 == 0)) {
+        EXPECT_THROW(queue.script(script - 1), std::logic_error) << id;  // asked for before
+      }
+      EXPECT_THROW(queue.script(script), std::logic_error) << id;  // past the last
     }
   }
   for (const bool decoding : {false, true}) {
@@ -520,6 +527,7 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     leftEarly.next();
     leftEarly.next();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the reading thread decodes what it may
   }
   EXPECT_EQ(openHandles(), handlesBefore);
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
