@@ -89,6 +89,11 @@ inline bool quickVarint(const uint8_t*& p, const uint8_t* end, uint32_t& value) 
     value = *p++;
     return true;
   }
+  if (end - p >= 2 && p[1] < 0x80) {  // most codes, and texts of 128 bytes or more
+    value = (static_cast<uint32_t>(p[0] & 0x7Fu) << 7) | p[1];
+    p += 2;
+    return true;
+  }
   uint32_t read = 0;
   for (ptrdiff_t n = 0; n < 5 && p + n < end; ++n) {
     const uint8_t b = p[n];
