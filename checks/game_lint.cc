@@ -289,8 +289,8 @@ LintResult lintGame(gamefiles::OpenedGame& opened, const Codepage& codepage, Lin
     if (entry.kind == 1 && folder.hasMap(entry.id)) ids.push_back(entry.id);
   }
   const size_t count = ids.size();
-  // Two maps read ahead (a file and its events each; a third was no faster and held 40 KB more at
-  // the heap's peak), their pages decoded ahead by the reading thread only when it has no file to
+  // Two maps read ahead (a file and its events each; a third was no faster and held 11 to 21 KB more
+  // at the heap's peak), their pages decoded ahead by the reading thread only when it has no file to
   // read: where the system's calls are dear, decoding is the walk's, and no page is copied.
   gamefiles::MapQueue maps(
       count, [&folder, ids = std::move(ids)](size_t i) { return folder.mapPath(ids[i]); }, 2, true);
