@@ -52,6 +52,13 @@ void decodeInto(const MapUnit& map, const EventPage& page, MapQueue::Script& scr
 
 }  // namespace
 
+const MapQueue::Slot& MapQueue::walkSlot(size_t page) {
+  const Slot& slot = slots_[(taken_ - 1) % slots_.size()];
+  if (page < walkPage_ || page >= slot.pages.size()) throw std::logic_error("a map's page asked for out of order");
+  walkPage_ = page + 1;
+  return slot;
+}
+
 #ifdef VESK_MAP_QUEUE_THREAD
 
 namespace {
@@ -136,8 +143,7 @@ void MapQueue::bind(size_t index) {
   // A side that read the map late may find the walk two maps further on, the room bound again.
   size_t was = room.boundTo.load();
   if (was >= index + 1 || !room.boundTo.compare_exchange_strong(was, Room::kBinding)) return;
-  room.claim.store(0);  // no claim on the map the room held can be made from here on
-  while (room.busy.load() != 0) pause();
+  endClaims(room);
   const size_t pages = slots_[index % slots_.size()].pages.size();
   if (room.doneRoom < pages) {
     room.done = std::make_unique<std::atomic<uint8_t>[]>(pages);
@@ -152,9 +158,18 @@ void MapQueue::bind(size_t index) {
 
 void MapQueue::close(size_t index) {
   Room& room = rooms_[index % 2];
-  if (room.boundTo.load() != index + 1) return;
-  room.claim.store(0);
+  if (room.boundTo.load() == index + 1) endClaims(room);
+}
+
+void MapQueue::endClaims(Room& room) {
+  room.claim.store(0);  // no claim on the map the room held can be made from here on
   while (room.busy.load() != 0) pause();
+}
+
+bool MapQueue::pageLeft(const Room& room, size_t index, uint64_t claim) {
+  // Another map's (the room not yet bound to it, or bound again), or every page claimed.
+  return room.boundTo.load() == index + 1 && (claim >> 32) == index + 1 &&
+         (claim & 0xFFFFFFFF) < room.pageCount.load();
 }
 
 bool MapQueue::decodeOne(size_t index) {
@@ -164,7 +179,7 @@ bool MapQueue::decodeOne(size_t index) {
   room.busy.fetch_add(1);
   uint64_t claim = room.claim.load();
   do {
-    if ((claim >> 32) != index + 1 || (claim & 0xFFFFFFFF) >= room.pageCount.load()) {
+    if (!pageLeft(room, index, claim)) {
       room.busy.fetch_sub(1);
       return false;
     }
@@ -194,10 +209,7 @@ bool MapQueue::decodable() const {
   const size_t next = taken_.load();
   for (size_t index = next > 0 ? next - 1 : 0; index <= next; ++index) {
     const Room& room = rooms_[index % 2];
-    const uint64_t claim = room.claim.load();
-    if (room.boundTo.load() == index + 1 && (claim >> 32) == index + 1 && (claim & 0xFFFFFFFF) < room.pageCount.load()) {
-      return true;
-    }
+    if (pageLeft(room, index, room.claim.load())) return true;
   }
   return false;
 }
@@ -263,16 +275,13 @@ MapQueue::Read MapQueue::next() {
   taken_.store(i + 1);
   if (decodeAhead_ && i + 1 < count_ && slots_[(i + 1) % slots_.size()].holds.load() == i + 2) bind(i + 1);
   wake(readerSleeps_);
-  walkMap_ = i;
   walkPage_ = 0;
-  return slot.error ? Read{nullptr, &*slot.error} : Read{&slot.map, nullptr, slot.pages.size()};
+  return slot.handedOut();
 }
 
 const MapQueue::Script& MapQueue::script(size_t page) {
-  const Slot& slot = slots_[walkMap_ % slots_.size()];
-  if (page < walkPage_ || page >= slot.pages.size()) throw std::logic_error("a map's page asked for out of order");
-  walkPage_ = page + 1;
-  Room& room = rooms_[walkMap_ % 2];
+  const Slot& slot = walkSlot(page);
+  Room& room = rooms_[(taken_ - 1) % 2];
   uint64_t claim = room.claim.load();
   for (;;) {
     if ((claim & 0xFFFFFFFF) > page) {
@@ -302,13 +311,11 @@ MapQueue::Read MapQueue::next() {
   Slot& slot = slots_[0];
   read(taken_++, slot);
   walkPage_ = 0;
-  return slot.error ? Read{nullptr, &*slot.error} : Read{&slot.map, nullptr, slot.pages.size()};
+  return slot.handedOut();
 }
 
 const MapQueue::Script& MapQueue::script(size_t page) {
-  const Slot& slot = slots_[0];
-  if (page < walkPage_ || page >= slot.pages.size()) throw std::logic_error("a map's page asked for out of order");
-  walkPage_ = page + 1;
+  const Slot& slot = walkSlot(page);
   decodeInto(slot.map, *slot.pages[page], walkScript_);
   return walkScript_;
 }

@@ -74,11 +74,14 @@ class MapQueue {
 #ifdef VESK_MAP_QUEUE_THREAD
     std::atomic<size_t> holds{0};  // 1 + the index of the map read into it; 0 for none yet
 #endif
+    Read handedOut() const { return error ? Read{nullptr, &*error} : Read{&map, nullptr, pages.size()}; }
   };
   // Reads map `index` into `slot` and lists its pages.
   void read(size_t index, Slot& slot, int handle = -1) const;
   static size_t slotsFor(size_t ahead);
   void start();
+  // The slot of the map next() handed out last, once `page` is found in the order script() asks.
+  const Slot& walkSlot(size_t page);
 
   size_t count_;
   std::function<std::string(size_t)> pathOf_;
@@ -107,7 +110,6 @@ class MapQueue {
     std::vector<Script> scripts;
   };
   Room rooms_[2];
-  size_t walkMap_ = 0;  // the map next() handed out last
   std::atomic<size_t> taken_{0};  // maps handed to the walk
   void readAll();
   // Claims the next map no side has begun, if its slot is free, and reads it; false when there is
@@ -120,6 +122,11 @@ class MapQueue {
   // Ends the claims on map `index`'s pages, and waits for those the reading thread is decoding: its
   // slot is about to be read into again.
   void close(size_t index);
+  // Ends the claims on the pages of the map `room` holds, and waits for those being decoded.
+  static void endClaims(Room& room);
+  // Whether `room`, its claim as read being `claim`, holds map `index` with a page no side has
+  // claimed.
+  static bool pageLeft(const Room& room, size_t index, uint64_t claim);
   // Decodes one page of map `index` that no side has claimed, if its room is bound to it; false
   // when there is none.
   bool decodeOne(size_t index);
