@@ -16,10 +16,7 @@ trap 'rm -rf "$game" "$game".*' EXIT
 "$make_game" "$game" real $codepage | sed 's/^/  generated: /'
 "$read_files" "$game" > /dev/null  # every side reads from the page cache
 
-now() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ms() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$(dirname "$0")/timing.sh"
 checks=$("$sim" lint --list-checks | awk '{ print $1 }')
 largest=$(find "$game" -type f -name '*.l*' -printf '%s\n' | sort -n | tail -n 1)
 printf '  largest file: %s KiB\n' "$((largest / 1024))"
@@ -28,8 +25,8 @@ measure() {
   local label=$1 selection=$2
   : > "$game.read"; : > "$game.lint"
   for ((i = 0; i < runs; i++)); do
-    t=$(now); "$read_files" "$game" > /dev/null; echo $(( $(now) - t )) >> "$game.read"
-    t=$(now); LC_ALL=C "$sim" lint --checks "$selection" "$game" > /dev/null || true; echo $(( $(now) - t )) >> "$game.lint"
+    timed "$game.read" "$read_files" "$game" > /dev/null
+    LC_ALL=C timed "$game.lint" "$sim" lint --checks "$selection" "$game" > /dev/null || true
   done
   /usr/bin/time -f '%M' -o "$game.rss" "$sim" lint --checks "$selection" "$game" > /dev/null || true
   printf '  %-40s %6s ms, floor %5s ms: ratio %s, peak %s KiB\n' "$label" "$(ms "$(median < "$game.lint")")" \

@@ -13,11 +13,10 @@ trap 'rm -rf "$game" "$script" "$game".*' EXIT
 bench/long_script.sh 1000000 > "$script"
 executed=$("$sim" run --json --lines "$game" common 101 | grep -c '"type":"line"')
 
-now() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+source "$(dirname "$0")/timing.sh"
 for ((i = 0; i < runs; i++)); do
-  t=$(now); "$sim" run --json "$game" common 101 > /dev/null; echo $(( $(now) - t )) >> "$game.run"
-  t=$(now); "$sim" --json "$script" > /dev/null; echo $(( $(now) - t )) >> "$game.script"
+  timed "$game.run" "$sim" run --json "$game" common 101 > /dev/null
+  timed "$game.script" "$sim" --json "$script" > /dev/null
 done
 run_ns=$(median < "$game.run")
 script_ns=$(median < "$game.script")

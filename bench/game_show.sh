@@ -15,15 +15,12 @@ trap 'rm -rf "$game" "$game".*' EXIT
 "$make_game" "$game" ${shape:+"$shape"} | sed 's/^/  generated: /'
 "$read_files" "$game" > /dev/null  # every side reads from the page cache
 
-now() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ms() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$(dirname "$0")/timing.sh"
 : > "$game.read"; : > "$game.show"; : > "$game.lint"
 for ((i = 0; i < runs; i++)); do
-  t=$(now); "$read_files" "$game" > /dev/null; echo $(( $(now) - t )) >> "$game.read"
-  t=$(now); LC_ALL=C "$sim" show "$game" > /dev/null; echo $(( $(now) - t )) >> "$game.show"
-  t=$(now); LC_ALL=C "$sim" lint "$game" > /dev/null || true; echo $(( $(now) - t )) >> "$game.lint"
+  timed "$game.read" "$read_files" "$game" > /dev/null
+  LC_ALL=C timed "$game.show" "$sim" show "$game" > /dev/null
+  LC_ALL=C timed "$game.lint" "$sim" lint "$game" > /dev/null || true
 done
 read_ns=$(median < "$game.read")
 show_ns=$(median < "$game.show")
