@@ -279,6 +279,44 @@ TEST(GameFiles, UnknownChunksAreSkippedAndMissingOnesTakeTheirDefaults) {
   EXPECT_EQ(unit.events[0].x, 0);
 }
 
+TEST(GameFiles, AMapReadIntoOneUsedAgainKeepsNothingOfTheMapBefore) {
+  char pattern[] = "/tmp/vesk_mapXXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const testgame::Game game = smallGame();
+  testgame::writeFile(dir + "/Map0001.lmu", testgame::mapFile(game.maps[0]));
+  // After two named, placed events with conditions: one with no name, place or conditions chunk.
+  const std::string page = testgame::records({{1, chunk(0x34, std::string(4, '\0'))}});
+  testgame::writeFile(dir + "/Map0002.lmu", testgame::text("LcfMapUnit") +
+                                                 chunk(0x51, testgame::records({{2, chunk(0x05, page)}})) + '\0');
+  testgame::writeFile(dir + "/Map0003.lmu", testgame::text("LcfMapUnit") + chunk(0x51, "\x01\x04"));
+  MapUnit map;
+  readMapUnitInto(dir + "/Map0001.lmu", map);
+  ASSERT_EQ(map.events.size(), 2u);
+  readMapUnitInto(dir + "/Map0002.lmu", map);
+  ASSERT_EQ(map.events.size(), 1u);
+  const MapEvent& bare = map.events[0];
+  EXPECT_EQ(bare.id, 2);
+  EXPECT_EQ(bare.name, "");
+  EXPECT_EQ(bare.x, 0);
+  EXPECT_EQ(bare.y, 0);
+  ASSERT_EQ(bare.pages.size(), 1u);
+  EXPECT_EQ(bare.pages[0].conditions.flags, 0);
+  EXPECT_EQ(bare.pages[0].conditions.switchA, 1);
+  EXPECT_EQ(bare.pages[0].conditions.comparison, 1);
+  EXPECT_EQ(bare.pages[0].trigger, 0);
+  EXPECT_EQ(map.commands(bare.pages[0]).size(), 0u);
+  readMapUnitInto(dir + "/Map0001.lmu", map);  // and back: the first map whole again
+  ASSERT_EQ(map.events.size(), 2u);
+  EXPECT_EQ(map.event(5)->name, "Door");
+  EXPECT_EQ(map.event(5)->page(2)->conditions.value, -3);
+  EXPECT_EQ(map.event(9)->pages.size(), 1u);
+  EXPECT_THROW(readMapUnitInto(dir + "/Map0003.lmu", map), GameFileError);  // a record cut short
+  EXPECT_TRUE(map.events.empty());
+  EXPECT_THROW(readMapUnitInto(dir + "/Map0004.lmu", map), GameFileError);  // no such file
+  EXPECT_TRUE(map.events.empty());
+  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
+
 // What a reader must say about a malformed file: the file, the offset, the reason.
 void expectRefused(const std::function<void()>& read, size_t offset, const std::string& reason) {
   try {
