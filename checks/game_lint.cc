@@ -2,6 +2,7 @@
 #include "checks/game_lint.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -48,40 +49,55 @@ class Collector final : public FindingSink {
 class Walk {
  public:
   Walk(const GameUnderCheck& game, Collector& sink, LintResult& result, LintReport& report)
-      : families_(checkFamilies(game, sink)), picked_(families_.size()), sink_(sink), result_(result), report_(report) {
-    for (size_t f = 0; f < families_.size() && f < kPickedFor; ++f) {
-      const catalogue::CodeSet* codes = families_[f]->codes();
-      if (codes == nullptr) continue;
-      // Only as far as the highest code picked: a code past the table is no family's.
+      : families_(checkFamilies(game, sink)), sink_(sink), result_(result), report_(report) {
+    auto pick = [&](const catalogue::CodeSet& codes, size_t bit) {
+      // Only as far as the highest code picked: a code past the table is picked by none.
       int32_t highest = catalogue::CodeSet::kCodes - 1;
-      while (highest >= 0 && !codes->has(highest)) --highest;
-      if (highest < 0) continue;
-      familiesOf_.resize(std::max(familiesOf_.size(), static_cast<size_t>(highest) + 1));
+      while (highest >= 0 && !codes.has(highest)) --highest;
+      if (highest < 0) return;
+      picksOf_.resize(std::max(picksOf_.size(), static_cast<size_t>(highest) + 1));
       for (int32_t code = 0; code <= highest; ++code) {
-        if (codes->has(code)) familiesOf_[static_cast<size_t>(code)] |= static_cast<uint8_t>(1u << f);
+        if (codes.has(code)) picksOf_[static_cast<size_t>(code)] |= static_cast<uint8_t>(1u << bit);
       }
+    };
+    for (size_t f = 0; f < families_.size() && f < kPickedFor; ++f) {
+      if (const catalogue::CodeSet* codes = families_[f]->codes()) pick(*codes, f);
     }
+    static constexpr catalogue::CodeSet kComments{catalogue::kComment};
+    pick(kComments, kCommentsBit);
+    picks_.bitsByCode = picksOf_.data();
+    picks_.codes = picksOf_.size();
+    for (size_t bit = 0; bit < picked_.size(); ++bit) picks_.into[bit] = &picked_[bit];
   }
 
-  // Counts the list's lines (and, outside battles, its comments), picks out in the same pass the
-  // lines each family acts on, and hands the list to every family: one pass over the lines for
-  // all of them, where each family went over every line again.
-  void list(const ScriptList& list) {
+  // The picks a list's decoding may fill as it goes (list(..., true)), in place of list's own pass.
+  const gamefiles::LinePicks& picks() const { return picks_; }
+
+  // Counts the list's lines (and, outside battles, its comments), picks out the lines each family
+  // acts on, and hands the list to every family: one pass over the lines for all of them, where
+  // each family went over every line again; or none, when the list's decoding picked them out into
+  // picks() (`picked`).
+  void list(const ScriptList& list, bool picked = false) {
     LintSummary& s = result_.summary;
     const gamefiles::CommandList& lines = list.lines;
     const bool battle = list.kind == ScriptList::Kind::kBattlePage;
     (battle ? s.battleCommands : s.commands) += static_cast<int64_t>(lines.size());
-    for (std::vector<uint32_t>& picked : picked_) picked.clear();
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const int32_t code = lines.code(i);
-      if (code == catalogue::kComment && !battle) {
-        ++s.comments;
+    if (!picked) {
+      for (std::vector<uint32_t>& each : picked_) each.clear();
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const auto code = static_cast<uint32_t>(lines.code(i));
+        if (code >= picksOf_.size()) continue;
+        for (unsigned each = picksOf_[code]; each != 0; each &= each - 1) {
+          picked_[static_cast<size_t>(__builtin_ctz(each))].push_back(static_cast<uint32_t>(i));
+        }
+      }
+    }
+    if (!battle) {
+      const std::vector<uint32_t>& comments = picked_[kCommentsBit];
+      s.comments += static_cast<int64_t>(comments.size());
+      for (const uint32_t i : comments) {
         const std::string_view text = lines.text(i);
         if (!text.empty() && text[0] == '@') ++s.pluginComments;
-      }
-      if (code < 0 || static_cast<size_t>(code) >= familiesOf_.size()) continue;
-      for (unsigned each = familiesOf_[static_cast<size_t>(code)]; each != 0; each &= each - 1) {
-        picked_[static_cast<size_t>(__builtin_ctz(each))].push_back(static_cast<uint32_t>(i));
       }
     }
     for (size_t f = 0; f < families_.size(); ++f) {
@@ -109,10 +125,13 @@ class Walk {
   }
 
  private:
-  static constexpr size_t kPickedFor = 8;  // families whose lines are picked out: one bit each
+  // The lines picked out, one bit each: those of the first families' codes, and the comments.
+  static constexpr size_t kPickedFor = 7;
+  static constexpr size_t kCommentsBit = 7;
   std::vector<std::unique_ptr<CheckFamily>> families_;
-  std::vector<uint8_t> familiesOf_;             // by code: the families that act on its lines
-  std::vector<std::vector<uint32_t>> picked_;  // by family: the list's lines it acts on
+  std::vector<uint8_t> picksOf_;                 // by code: the bits of the picks its lines go to
+  std::array<std::vector<uint32_t>, 8> picked_;  // by bit: the list's lines picked
+  gamefiles::LinePicks picks_;
   Collector& sink_;
   LintResult& result_;
   LintReport& report_;
@@ -191,7 +210,8 @@ void walkMaps(const GameUnderCheck& game, gamefiles::MapQueue& maps, Walk& walk,
             // One broken script: the page's conditions and the map's other pages are still checked.
             walk.error(*decoded.error);
           } else {
-            walk.list(ScriptList{ScriptList::Kind::kMapPage, decoded.lines, place, &map, &event, &page});
+            walk.list(ScriptList{ScriptList::Kind::kMapPage, decoded.lines, place, &map, &event, &page},
+                      decoded.picked);
           }
           walk.page(list);
         }
@@ -304,6 +324,7 @@ LintResult lintGame(gamefiles::OpenedGame& opened, const Codepage& codepage, Lin
   // Of the database only the troops' scripts are still to be decoded: the rest of its bytes is
   // let go before the maps are read, whose slots would otherwise come on top of it.
   db.keepOnlyScripts(false, true);
+  maps.pickAs(&walk.picks());  // the pages the walk decodes itself are picked out as they are
   walkMaps(game, maps, walk, result.summary, sink);
   walkTroops(game, walk, result.summary);
   walk.finish();

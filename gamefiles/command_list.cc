@@ -5,8 +5,11 @@
 
 namespace vesk::gamefiles {
 
-// Decodes into `list`, whatever room it has; its texts copied, or `borrowing` them from `file`.
-void decodeLines(CommandList& list, std::string_view file, Span span, bool borrowing);
+// Decodes into `list`, whatever room it has; its texts copied, or `borrowing` them from `file`;
+// picking lines out into `picks` when kPicking (a copy of the loop, so that decoding without picks
+// pays nothing for them).
+template <bool kPicking>
+void decodeLines(CommandList& list, std::string_view file, Span span, bool borrowing, const LinePicks* picks);
 
 void CommandList::add(int32_t code, int32_t indent, std::string_view text, const std::vector<int32_t>& parameters) {
   if (borrows_) {
@@ -49,7 +52,7 @@ CommandList decodeCommandList(std::string_view file, Span span) {
   // below the span's own size in bytes: a list kept for long should not hold much room unused.
   list.lines_.reserve(span.length / 32);
   list.parameters_.reserve(span.length / 8);
-  decodeLines(list, file, span, false);
+  decodeLines<false>(list, file, span, false, nullptr);
   return list;
 }
 
@@ -58,11 +61,15 @@ void decodeCommandListInto(CommandList& list, std::string_view file, Span span) 
   // need not grow while decoding.
   list.lines_.reserve(span.length / 4);
   list.parameters_.reserve(span.length);
-  decodeLines(list, file, span, false);
+  decodeLines<false>(list, file, span, false, nullptr);
 }
 
-void decodeCommandListBorrowing(CommandList& list, std::string_view file, Span span) {
-  decodeLines(list, file, span, true);
+void decodeCommandListBorrowing(CommandList& list, std::string_view file, Span span, const LinePicks* picks) {
+  if (picks == nullptr) {
+    decodeLines<false>(list, file, span, true, nullptr);
+  } else {
+    decodeLines<true>(list, file, span, true, picks);
+  }
 }
 
 std::vector<ChoiceOption> choiceOptions(const CommandList& list, size_t line) {
@@ -126,9 +133,19 @@ inline bool quickVarint(const uint8_t*& p, const uint8_t* end, uint32_t& value) 
 
 }  // namespace
 
-void decodeLines(CommandList& list, std::string_view file, Span span, bool borrowing) {
+template <bool kPicking>
+void decodeLines(CommandList& list, std::string_view file, Span span, bool borrowing, const LinePicks* picks) {
   list.lines_.clear();
   list.parameters_.clear();
+  // In locals: the picks' own fields would be read again after every line picked, whose store the
+  // compiler cannot tell from them.
+  const uint8_t* const bitsByCode = kPicking ? picks->bitsByCode : nullptr;
+  const size_t codes = kPicking ? picks->codes : 0;
+  if constexpr (kPicking) {
+    for (std::vector<uint32_t>* into : picks->into) {
+      if (into != nullptr) into->clear();
+    }
+  }
   const ByteReader reader(file, span.offset, span.offset + span.length);
   // The texts are kept where they stand among the list's bytes, copied in one piece rather than
   // line by line (or not copied at all).
@@ -170,6 +187,13 @@ void decodeLines(CommandList& list, std::string_view file, Span span, bool borro
     }
     // Field by field where it stays: a line built aside was copied back through the stack, a
     // stall at every line.
+    if constexpr (kPicking) {
+      if (code < codes) {
+        for (unsigned each = bitsByCode[code]; each != 0; each &= each - 1) {
+          picks->into[static_cast<size_t>(__builtin_ctz(each))]->push_back(static_cast<uint32_t>(list.lines_.size()));
+        }
+      }
+    }
     CommandList::Line& line = list.lines_.emplace_back();
     line.code = static_cast<int32_t>(code);
     line.indent = static_cast<int32_t>(indent);

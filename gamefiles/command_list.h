@@ -3,6 +3,7 @@
 // whole game's scripts need not be held at once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,7 +50,19 @@ class CommandList {
   std::vector<int32_t> parameters_;
   friend CommandList decodeCommandList(std::string_view, Span);
   friend void decodeCommandListInto(CommandList&, std::string_view, Span);
-  friend void decodeLines(CommandList&, std::string_view, Span, bool);
+  template <bool kPicking>
+  friend void decodeLines(CommandList&, std::string_view, Span, bool, const struct LinePicks*);
+};
+
+// Lines picked out by their code as a list is decoded, in the decoding's one pass: for a reader
+// that acts on the lines of a few codes in every list, and would otherwise go over every line
+// again to find them. Bit b of bitsByCode[code] puts the line's index (from 0) into *into[b],
+// which must then be set; a code at or past `codes` (or past 2^31) puts it nowhere. Each vector
+// set is emptied first; after a throw what they hold is no list's.
+struct LinePicks {
+  const uint8_t* bitsByCode = nullptr;
+  size_t codes = 0;
+  std::array<std::vector<uint32_t>*, 8> into{};
 };
 
 // Decodes the command list stored at `span` of `file`. A final code-0 line is the terminator and
@@ -61,7 +74,8 @@ void decodeCommandListInto(CommandList& list, std::string_view file, Span span);
 // The same, but the texts are not copied: they point into `file`, whose bytes must stay where they
 // are while the list is read. The list's room grows only as its lines need, for a holder of many
 // lists whose room is used again for the next file's.
-void decodeCommandListBorrowing(CommandList& list, std::string_view file, Span span);
+// With `picks`, the lines it asks for are picked out as they are decoded.
+void decodeCommandListBorrowing(CommandList& list, std::string_view file, Span span, const LinePicks* picks = nullptr);
 
 // The options of the Show Choices line `line`, from its option lines at its depth up to the first
 // other line there (p0 0 to 3, in order; 4 is the cancel branch; other values are left out): the

@@ -40,11 +40,13 @@ void MapQueue::read(size_t index, Slot& slot, int handle) const {
 
 namespace {
 
-// Page `page` of `map` into `script`: its lines, or the error decoding them threw.
-void decodeInto(const MapUnit& map, const EventPage& page, MapQueue::Script& script) {
+// Page `page` of `map` into `script`: its lines, or the error decoding them threw; picked out into
+// `picks`, if any.
+void decodeInto(const MapUnit& map, const EventPage& page, MapQueue::Script& script, const LinePicks* picks = nullptr) {
   script.error.reset();
+  script.picked = picks != nullptr;
   try {
-    map.commandsBorrowing(page, script.lines);
+    map.commandsBorrowing(page, script.lines, picks);
   } catch (const GameFileError& e) {
     script.error = std::make_unique<GameFileError>(e);
   }
@@ -292,7 +294,7 @@ const MapQueue::Script& MapQueue::script(size_t page) {
     // This one and any skipped before it are the walk's: the reading thread takes none of them.
     if (room.claim.compare_exchange_weak(claim, (claim & ~uint64_t{0xFFFFFFFF}) | (page + 1))) break;
   }
-  decodeInto(slot.map, *slot.pages[page], walkScript_);
+  decodeInto(slot.map, *slot.pages[page], walkScript_, picks_);
   return walkScript_;
 }
 
@@ -316,7 +318,7 @@ MapQueue::Read MapQueue::next() {
 
 const MapQueue::Script& MapQueue::script(size_t page) {
   const Slot& slot = walkSlot(page);
-  decodeInto(slot.map, *slot.pages[page], walkScript_);
+  decodeInto(slot.map, *slot.pages[page], walkScript_, picks_);
   return walkScript_;
 }
 

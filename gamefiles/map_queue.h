@@ -49,6 +49,7 @@ class MapQueue {
   struct Script {
     CommandList lines;
     std::unique_ptr<GameFileError> error;  // held aside: most scripts have none, and a map has dozens
+    bool picked = false;  // its lines were picked out into pickAs's picks as it was decoded
   };
   // One map as read: `map`, or the `error` reading it threw (then `map` is null), and the number of
   // its pages, in file order (the first event's pages, then the next event's).
@@ -65,6 +66,9 @@ class MapQueue {
   // caller's: either way as the map itself decodes it. Stays valid until the next call of either.
   // Throws std::logic_error for a page out of that order or past the map's last.
   const Script& script(size_t page);
+  // The pages the caller's thread decodes from now on are picked out into `picks` as they are
+  // (Script::picked); those the reading thread decoded are not. Null: none is.
+  void pickAs(const LinePicks* picks) { picks_ = picks; }
 
  private:
   struct Slot {
@@ -88,6 +92,7 @@ class MapQueue {
   bool decodeAhead_;
   std::vector<Slot> slots_;
   Script walkScript_;  // the page the walk's thread decoded itself: its room used again
+  const LinePicks* picks_ = nullptr;
   size_t walkPage_ = 0;  // the first page script() may be asked for
 #ifndef VESK_MAP_QUEUE_THREAD
   size_t taken_ = 0;  // maps handed to the walk

@@ -70,8 +70,8 @@ void MapUnit::commandsInto(const EventPage& page, CommandList& list) const {
   withFileName(path, [&] { decodeCommandListInto(list, bytes, page.commands); });
 }
 
-void MapUnit::commandsBorrowing(const EventPage& page, CommandList& list) const {
-  withFileName(path, [&] { decodeCommandListBorrowing(list, bytes, page.commands); });
+void MapUnit::commandsBorrowing(const EventPage& page, CommandList& list, const LinePicks* picks) const {
+  withFileName(path, [&] { decodeCommandListBorrowing(list, bytes, page.commands, picks); });
 }
 
 namespace {

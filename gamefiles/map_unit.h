@@ -57,7 +57,7 @@ struct MapUnit {
   void commandsInto(const EventPage& page, CommandList& list) const;
   // The same, the texts pointing into `bytes` (decodeCommandListBorrowing): for as long as the map
   // is not read again.
-  void commandsBorrowing(const EventPage& page, CommandList& list) const;
+  void commandsBorrowing(const EventPage& page, CommandList& list, const LinePicks* picks = nullptr) const;
 };
 
 // Reads the map file at `path`. Throws GameFileError naming the file and the byte offset.

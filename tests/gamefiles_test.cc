@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -111,6 +112,13 @@ TEST(CommandList, DecodesAndRefusesExactlyAsTheCheckedReadingDoes) {
   };
   size_t faults = 0, whole = 0;
   CommandList reused, fitted;  // their room is used again from round to round
+  // Lines picked out as they are decoded, by a table of every bit pattern over the smaller codes
+  // (a larger one, a negative one among them, picks nowhere); the vectors too are used again.
+  std::vector<uint8_t> bitsByCode(20000);
+  for (uint8_t& bits : bitsByCode) bits = static_cast<uint8_t>(next(256));
+  std::array<std::vector<uint32_t>, 8> picked;
+  LinePicks picks{bitsByCode.data(), bitsByCode.size(), {}};
+  for (size_t bit = 0; bit < picked.size(); ++bit) picks.into[bit] = &picked[bit];
   for (int round = 0; round < 400; ++round) {
     std::vector<Line> lines;
     for (uint32_t n = next(12); n > 0; --n) {
@@ -141,6 +149,20 @@ TEST(CommandList, DecodesAndRefusesExactlyAsTheCheckedReadingDoes) {
           decodeCommandListBorrowing(reused, file, span);
           fitted.copyFitted(reused);
           return fitted;
+        },
+        [&] {
+          decodeCommandListBorrowing(reused, file, span, &picks);
+          for (size_t bit = 0; bit < picked.size(); ++bit) {
+            std::vector<uint32_t> wanted;
+            for (size_t i = 0; i < reused.size(); ++i) {
+              const auto code = static_cast<uint32_t>(reused.code(i));
+              if (code < bitsByCode.size() && (bitsByCode[code] >> bit & 1) != 0) {
+                wanted.push_back(static_cast<uint32_t>(i));
+              }
+            }
+            EXPECT_EQ(picked[bit], wanted) << round << " bit " << bit;
+          }
+          return reused;
         },
     };
     for (const auto& way : ways) {
@@ -511,10 +533,18 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
   const std::map<int, std::string> refused = {
       {7, "No such file or directory"}, {13, "LcfMapUnit"}, {21, "not a regular file"}};
   const size_t handlesBefore = openHandles();
+  // The lines of code 10110 picked out, where the walk's side decodes them.
+  std::vector<uint8_t> bitsByCode(10111);
+  bitsByCode[10110] = 1 << 3;
+  std::array<std::vector<uint32_t>, 8> picked;
+  LinePicks picks{bitsByCode.data(), bitsByCode.size(), {}};
+  picks.into[3] = &picked[3];
+  size_t pagesPicked = 0;
   for (int round = 0; round < 36; ++round) {
     const bool decoding = round % 4 >= 2;
     const bool skipping = round % 3 == 2;  // every other page only: the skipped ones are no side's
     MapQueue queue(paths, static_cast<size_t>(round % 12 / 4 + 1), decoding);
+    if (round % 6 < 3) queue.pickAs(&picks);
     if (round % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // every file opened ahead
     for (int id = 1; id <= kMaps; ++id) {
       const MapQueue::Read read = queue.next();
@@ -544,6 +574,13 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
           ASSERT_FALSE(got.error) << id << " " << got.error->what();
           const CommandList expected = read.map->commands(page);
           ASSERT_EQ(got.lines.size(), expected.size()) << id;
+          if (got.picked) {
+            EXPECT_LT(round % 6, 3) << id;  // picked only when asked to
+            std::vector<uint32_t> all(expected.size());
+            for (size_t l = 0; l < all.size(); ++l) all[l] = static_cast<uint32_t>(l);
+            EXPECT_EQ(picked[3], all) << id;  // every line's code is 10110
+            ++pagesPicked;
+          }
           for (size_t l = 0; l < expected.size(); ++l) {
             ASSERT_EQ(got.lines.code(l), expected.code(l));
             ASSERT_EQ(got.lines.text(l), expected.text(l));
@@ -567,6 +604,7 @@ TEST(MapQueue, HandsOutEveryMapInOrderWithItsOwnErrorAndStopsWhenLeftEarly) {
     leftEarly.next();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the reading thread decodes what it may
   }
+  EXPECT_GT(pagesPicked, 0u);
   EXPECT_EQ(openHandles(), handlesBefore);
   EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
