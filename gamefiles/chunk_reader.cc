@@ -59,13 +59,6 @@ void ByteReader::textPastEnd(size_t count) const {
        " remain)");
 }
 
-ByteReader ByteReader::take(size_t length) {
-  if (length > end_ - at_) fail("the data ends early");
-  ByteReader part(file_, at_, at_ + length);
-  at_ += length;
-  return part;
-}
-
 void expectHeader(ByteReader& reader, std::string_view kind) {
   const size_t start = reader.offset();
   std::string_view header;

@@ -94,8 +94,14 @@ class ByteReader {
     if (!rest.atEnd()) rest.fail("a number chunk holds more than one number");
     return value;
   }
-  // The next `length` bytes as a reader of their own; this one moves past them.
-  ByteReader take(size_t length);
+  // The next `length` bytes as a reader of their own; this one moves past them. Inline: a map's
+  // parse takes one for each of its thousand chunks.
+  ByteReader take(size_t length) {
+    if (length > end_ - at_) fail("the data ends early");
+    ByteReader part(file_, at_, at_ + length);
+    at_ += length;
+    return part;
+  }
   Span span() const { return Span{at_, end_ - at_}; }
 
   [[noreturn]] void fail(const std::string& reason) const { throw FormatError{at_, reason}; }
