@@ -76,12 +76,9 @@ void MapUnit::commandsBorrowing(const EventPage& page, CommandList& list, const 
 
 namespace {
 
-// The events and save counter of `map.bytes`, into `map`. The events `map` held before are made
-// again where they stand, with the room their names and pages had: a map used again for the next
-// file's no longer frees and allocates every event's pages, nor copies them as they grow.
+// The events and save counter of `map.bytes`, into `map` (which holds no events yet).
 void parseInto(MapUnit& map) {
   map.saveCounter = 0;
-  size_t made = 0;  // this file's events, at the front of map.events
   try {
     withFileName(map.path, [&] {
       ByteReader reader(map.bytes);
@@ -89,38 +86,24 @@ void parseInto(MapUnit& map) {
       forEachChunk(reader, true, [&](uint32_t id, ByteReader& payload) {
         if (id == 0x5B || (id == 0x5A && map.saveCounter == 0)) map.saveCounter = intValue(payload);
         if (id != kEvents) return;
-        forEachRecord(payload, [&](int32_t eventId, ByteReader& record) {
-          if (made == map.events.size()) map.events.emplace_back();
-          MapEvent& event = map.events[made];
-          std::string name = std::move(event.name);
-          std::vector<EventPage> pages = std::move(event.pages);
-          event = MapEvent{};  // every field as a new event's, its room aside
-          event.id = eventId;
-          name.clear();
-          pages.clear();
-          event.name = std::move(name);
-          event.pages = std::move(pages);
-          forEachChunk(record, true, [&](uint32_t chunk, ByteReader& value) {
-            switch (chunk) {
-              case 0x01: event.name.assign(value.bytes(value.remaining())); break;
-              case 0x02: event.x = intValue(value); break;
-              case 0x03: event.y = intValue(value); break;
-              case 0x05:
-                event.pages.clear();
-                readPages(value, event.pages);
-                break;
-              default: break;
-            }
-          });
-          ++made;
-        });
+        forEachRecord(payload, appendingTo(map.events, [](MapEvent& event, uint32_t chunk, ByteReader& value) {
+                        switch (chunk) {
+                          case 0x01: event.name = textValue(value); break;
+                          case 0x02: event.x = intValue(value); break;
+                          case 0x03: event.y = intValue(value); break;
+                          case 0x05:
+                            event.pages.clear();
+                            readPages(value, event.pages);
+                            break;
+                          default: break;
+                        }
+                      }));
       });
     });
   } catch (...) {
     map.events.clear();
     throw;
   }
-  map.events.resize(made);
 }
 
 }  // namespace
@@ -134,22 +117,18 @@ MapUnit parseMapUnit(std::string path, std::string bytes) {
 }
 
 void readMapUnitInto(const std::string& path, MapUnit& map, int handle) {
+  map.events.clear();
   map.path = path;
-  try {
 #ifndef _WIN32
-    if (handle >= 0) {
-      readOpenedFileInto(path, handle, map.bytes);
-    } else {
-      readFileInto(path, map.bytes);
-    }
-#else
-    static_cast<void>(handle);  // no handles opened ahead on Windows
+  if (handle >= 0) {
+    readOpenedFileInto(path, handle, map.bytes);
+  } else {
     readFileInto(path, map.bytes);
-#endif
-  } catch (...) {
-    map.events.clear();  // none of the file before it is left
-    throw;
   }
+#else
+  static_cast<void>(handle);  // no handles opened ahead on Windows
+  readFileInto(path, map.bytes);
+#endif
   parseInto(map);
 }
 
