@@ -50,21 +50,27 @@ class Walk {
  public:
   Walk(const GameUnderCheck& game, Collector& sink, LintResult& result, LintReport& report)
       : families_(checkFamilies(game, sink)), sink_(sink), result_(result), report_(report) {
-    auto pick = [&](const catalogue::CodeSet& codes, size_t bit) {
-      // Only as far as the highest code picked: a code past the table is picked by none.
-      int32_t highest = catalogue::CodeSet::kCodes - 1;
-      while (highest >= 0 && !codes.has(highest)) --highest;
-      if (highest < 0) return;
-      picksOf_.resize(std::max(picksOf_.size(), static_cast<size_t>(highest) + 1));
-      for (int32_t code = 0; code <= highest; ++code) {
-        if (codes.has(code)) picksOf_[static_cast<size_t>(code)] |= static_cast<uint8_t>(1u << bit);
-      }
-    };
-    for (size_t f = 0; f < families_.size() && f < kPickedFor; ++f) {
-      if (const catalogue::CodeSet* codes = families_[f]->codes()) pick(*codes, f);
-    }
     static constexpr catalogue::CodeSet kComments{catalogue::kComment};
-    pick(kComments, kCommentsBit);
+    std::array<const catalogue::CodeSet*, 8> codesOf{};  // by bit
+    for (size_t f = 0; f < families_.size() && f < kPickedFor; ++f) codesOf[f] = families_[f]->codes();
+    codesOf[kCommentsBit] = &kComments;
+    // Only as far as the highest code picked, sized once (grown, it took twice the room): a code
+    // past the table is picked by none.
+    size_t size = 0;
+    for (const catalogue::CodeSet* codes : codesOf) {
+      for (int32_t code = catalogue::CodeSet::kCodes - 1; codes != nullptr && code >= 0; --code) {
+        if (codes->has(code)) {
+          size = std::max(size, static_cast<size_t>(code) + 1);
+          break;
+        }
+      }
+    }
+    picksOf_.assign(size, 0);
+    for (size_t bit = 0; bit < codesOf.size(); ++bit) {
+      for (size_t code = 0; codesOf[bit] != nullptr && code < size; ++code) {
+        if (codesOf[bit]->has(static_cast<int32_t>(code))) picksOf_[code] |= static_cast<uint8_t>(1u << bit);
+      }
+    }
     picks_.bitsByCode = picksOf_.data();
     picks_.codes = picksOf_.size();
     for (size_t bit = 0; bit < picked_.size(); ++bit) picks_.into[bit] = &picked_[bit];
