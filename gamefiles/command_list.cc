@@ -17,9 +17,10 @@ void CommandList::add(int32_t code, int32_t indent, std::string_view text, const
     borrows_ = false;
   }
   lines_.push_back(Line{code, indent, static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size()),
-                        static_cast<uint32_t>(parameters_.size()), static_cast<uint32_t>(parameters.size())});
+                        static_cast<uint32_t>(parametersUsed_), static_cast<uint32_t>(parameters.size())});
   texts_.append(text);
-  parameters_.insert(parameters_.end(), parameters.begin(), parameters.end());
+  std::copy(parameters.begin(), parameters.end(), parameterRoom(parameters.size()));
+  parametersUsed_ += parameters.size();
 }
 
 namespace {
@@ -36,7 +37,14 @@ void assignFitted(std::vector<T>& to, const std::vector<T>& from) {
 
 void CommandList::copyFitted(const CommandList& other) {
   assignFitted(lines_, other.lines_);
-  assignFitted(parameters_, other.parameters_);
+  const size_t used = other.parametersUsed_;
+  if (parameters_.size() < used || parameters_.size() > used + used / 2) {
+    std::vector<int32_t> fitted(other.parameters_.begin(), other.parameters_.begin() + static_cast<ptrdiff_t>(used));
+    parameters_.swap(fitted);
+  } else {
+    std::copy_n(other.parameters_.begin(), used, parameters_.begin());
+  }
+  parametersUsed_ = used;
   borrows_ = other.borrows_;
   borrowed_ = other.borrowed_;
   if (borrows_) {
@@ -51,7 +59,7 @@ CommandList decodeCommandList(std::string_view file, Span span) {
   // A guess from the span's length (a line takes a few bytes, a parameter one or more), kept
   // below the span's own size in bytes: a list kept for long should not hold much room unused.
   list.lines_.reserve(span.length / 32);
-  list.parameters_.reserve(span.length / 8);
+  list.parameters_.resize(span.length / 8);
   decodeLines<false>(list, file, span, false, nullptr);
   return list;
 }
@@ -60,7 +68,7 @@ void decodeCommandListInto(CommandList& list, std::string_view file, Span span) 
   // Every line takes four bytes at least and every parameter one: a list whose room is used again
   // need not grow while decoding.
   list.lines_.reserve(span.length / 4);
-  list.parameters_.reserve(span.length);
+  if (list.parameters_.size() < span.length) list.parameters_.resize(span.length);
   decodeLines<false>(list, file, span, false, nullptr);
 }
 
@@ -136,7 +144,7 @@ inline bool quickVarint(const uint8_t*& p, const uint8_t* end, uint32_t& value) 
 template <bool kPicking>
 void decodeLines(CommandList& list, std::string_view file, Span span, bool borrowing, const LinePicks* picks) {
   list.lines_.clear();
-  list.parameters_.clear();
+  list.parametersUsed_ = 0;
   // In locals: the picks' own fields would be read again after every line picked, whose store the
   // compiler cannot tell from them.
   const uint8_t* const bitsByCode = kPicking ? picks->bitsByCode : nullptr;
@@ -177,11 +185,13 @@ void decodeLines(CommandList& list, std::string_view file, Span span, bool borro
     const uint8_t* const text = p;
     p += length;
     if (!quickVarint(p, end, count) || count > static_cast<size_t>(end - p)) refuse();
-    const size_t parameterAt = list.parameters_.size();
+    const size_t parameterAt = list.parametersUsed_;
+    int32_t* const out = list.parameterRoom(count);  // count is within the list's bytes
     for (uint32_t i = 0, value = 0; i < count; ++i) {
       if (!quickVarint(p, end, value)) refuse();
-      list.parameters_.push_back(static_cast<int32_t>(value));
+      out[i] = static_cast<int32_t>(value);
     }
+    list.parametersUsed_ += count;
     if (code == static_cast<uint32_t>(catalogue::kEndOfList) && indent == 0 && length == 0 && count == 0 && p == end) {
       return;  // the terminator
     }

@@ -3,6 +3,7 @@
 // whole game's scripts need not be held at once.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -47,7 +48,17 @@ class CommandList {
   // Where the texts stand instead, when the list borrows them from the file's bytes.
   std::string_view borrowed_;
   bool borrows_ = false;
+  // Room for the parameters, of which the first parametersUsed_ are the lines': the room grows as a
+  // whole and is written in place, where a push for each parameter checked the room each time.
   std::vector<int32_t> parameters_;
+  size_t parametersUsed_ = 0;
+  // Where `more` parameters go after those used, the room grown to hold them.
+  int32_t* parameterRoom(size_t more) {
+    if (parameters_.size() - parametersUsed_ < more) {
+      parameters_.resize(std::max(parametersUsed_ + more, parameters_.size() * 2));
+    }
+    return parameters_.data() + parametersUsed_;
+  }
   friend CommandList decodeCommandList(std::string_view, Span);
   friend void decodeCommandListInto(CommandList&, std::string_view, Span);
   template <bool kPicking>
