@@ -20,7 +20,9 @@ source "$(dirname "$0")/timing.sh"
 checks=$("$sim" lint --list-checks | awk '{ print $1 }')
 largest=$(find "$game" -type f -name '*.l*' -printf '%s\n' | sort -n | tail -n 1)
 printf '  largest file: %s KiB\n' "$((largest / 1024))"
-# One selection: its median time against the floor's, measured in turn.
+# One selection against the floor, measured in turn: the median of each run's ratio to the floor's
+# run just before it (this machine's speed drifts by a third within seconds, and the medians of the
+# two series, taken apart, could each fall in another spell), beside the median times.
 measure() {
   local label=$1 selection=$2
   : > "$game.read"; : > "$game.lint"
@@ -28,9 +30,11 @@ measure() {
     timed "$game.read" "$read_files" "$game" > /dev/null
     LC_ALL=C timed "$game.lint" "$sim" lint --checks "$selection" "$game" > /dev/null || true
   done
+  local pairs
+  pairs=$(paste "$game.lint" "$game.read" | awk '{ printf "%.6f\n", $1 / $2 }' | median)
   /usr/bin/time -f '%M' -o "$game.rss" "$sim" lint --checks "$selection" "$game" > /dev/null || true
-  printf '  %-40s %6s ms, floor %5s ms: ratio %s, peak %s KiB\n' "$label" "$(ms "$(median < "$game.lint")")" \
-    "$(ms "$(median < "$game.read")")" "$(ratio "$(median < "$game.lint")" "$(median < "$game.read")")" "$(tail -n 1 "$game.rss")"
+  printf '  %-40s %6s ms, floor %5s ms: ratio %.2f, peak %s KiB\n' "$label" "$(ms "$(median < "$game.lint")")" \
+    "$(ms "$(median < "$game.read")")" "$pairs" "$(tail -n 1 "$game.rss")"
 }
 measure "every check (goal 2)" all
 for check in $checks; do measure "$check (goal 1.3)" "$check"; done
