@@ -95,12 +95,12 @@ struct Broken {
 // Reads one list's nesting; the first place it breaks, if any.
 class Nesting {
  public:
-  explicit Nesting(const gamefiles::CommandList& lines) : lines_(lines) {}
+  explicit Nesting(const gamefiles::CommandList& lines) : lines_(lines), size_(lines.size()) {}
 
   bool read() {
     const size_t end = block(0, 0);
     if (broken_) return false;
-    if (end < lines_.size()) return fail(end, "this line is shallower than the top level");
+    if (end < size_) return fail(end, "this line is shallower than the top level");
     return true;
   }
   const Broken& broken() const { return *broken_; }
@@ -119,11 +119,12 @@ class Nesting {
       fail(i, "blocks nested deeper than " + std::to_string(kDeepestBlock) + " levels");
       return i;
     }
-    while (i < lines_.size() && !broken_) {
+    while (i < size_ && !broken_) {
       const int32_t code = lines_.code(i);
-      if (indent(i) < depth) return i;
-      if (indent(i) > depth) {
-        fail(i, "this line is at depth " + std::to_string(indent(i)) + ", deeper than the block it sits in allows (" +
+      const int32_t at = indent(i);
+      if (at < depth) return i;
+      if (at > depth) {
+        fail(i, "this line is at depth " + std::to_string(at) + ", deeper than the block it sits in allows (" +
                     std::to_string(depth) + ")");
         return i;
       }
@@ -150,7 +151,7 @@ class Nesting {
   size_t body(size_t opener, size_t i, int32_t depth, const char* name) {
     const size_t end = block(i, depth);
     if (broken_) return end;
-    if (end < lines_.size() && lines_.code(end) == kEndOfBlock && indent(end) == depth) return end + 1;
+    if (end < size_ && lines_.code(end) == kEndOfBlock && indent(end) == depth) return end + 1;
     fail(opener, std::string("the body of this ") + name + " is not closed: no end-of-block line at depth " +
                      std::to_string(depth) + " ends it");
     return end;
@@ -158,9 +159,9 @@ class Nesting {
 
   size_t opened(const BlockKind& kind, size_t at, int32_t depth) {
     auto here = [&](size_t i, int32_t code) {
-      return i < lines_.size() && indent(i) == depth && lines_.code(i) == code;
+      return i < size_ && indent(i) == depth && lines_.code(i) == code;
     };
-    auto isPartHere = [&](size_t i) { return i < lines_.size() && indent(i) == depth && isPart(kind, lines_.code(i)); };
+    auto isPartHere = [&](size_t i) { return i < size_ && indent(i) == depth && isPart(kind, lines_.code(i)); };
     size_t i = at + 1;
     if (kind.partsFirst) {
       if (!isPartHere(i)) {
@@ -181,6 +182,9 @@ class Nesting {
   }
 
   const gamefiles::CommandList& lines_;
+  // Held, not asked of the list: a failure's store made the compiler read the list's size again
+  // at every line.
+  const size_t size_;
   std::optional<Broken> broken_;
 };
 
