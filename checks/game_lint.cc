@@ -327,10 +327,12 @@ LintResult lintGame(gamefiles::OpenedGame& opened, const Codepage& codepage, Lin
   }
   const size_t count = ids.size();
   // Two maps read ahead (a file and its events each; a third was no faster and held 11 to 21 KB more
-  // at the heap's peak), their pages decoded ahead by the reading thread only when it has no file to
-  // read: where the system's calls are dear, decoding is the walk's, and no page is copied.
+  // at the heap's peak). Every page is decoded by the walk, which picks its lines out as it goes:
+  // pages the reading thread decoded ahead had to be copied, then gone over again on the walk's
+  // processor for their picks. Without them lint took 0.95 of the time with one check and the same
+  // with every check, and up to 20 KB less at the heap's peak, the same from run to run.
   gamefiles::MapQueue maps(
-      count, [&folder, ids = std::move(ids)](size_t i) { return folder.mapPath(ids[i]); }, 2, true);
+      count, [&folder, ids = std::move(ids)](size_t i) { return folder.mapPath(ids[i]); }, 2, false);
   gamefiles::Database db = opened.readDatabase();
   readable::FileNames names(&db, &tree, codepage);
   const GameUnderCheck game{folder, db, tree, names, &codepage};
