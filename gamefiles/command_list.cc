@@ -195,8 +195,6 @@ void decodeLines(CommandList& list, std::string_view file, Span span, bool borro
     if (code == static_cast<uint32_t>(catalogue::kEndOfList) && indent == 0 && length == 0 && count == 0 && p == end) {
       return;  // the terminator
     }
-    // Field by field where it stays: a line built aside was copied back through the stack, a
-    // stall at every line.
     if constexpr (kPicking) {
       if (code < codes) {
         for (unsigned each = bitsByCode[code]; each != 0; each &= each - 1) {
@@ -204,6 +202,8 @@ void decodeLines(CommandList& list, std::string_view file, Span span, bool borro
         }
       }
     }
+    // Field by field where it stays: a line built aside was copied back through the stack, a
+    // stall at every line.
     CommandList::Line& line = list.lines_.emplace_back();
     line.code = static_cast<int32_t>(code);
     line.indent = static_cast<int32_t>(indent);
