@@ -99,16 +99,7 @@ class Walk {
     const gamefiles::CommandList& lines = list.lines;
     const bool battle = list.kind == ScriptList::Kind::kBattlePage;
     (battle ? s.battleCommands : s.commands) += static_cast<int64_t>(lines.size());
-    if (!picked) {
-      for (std::vector<uint32_t>& each : picked_) each.clear();
-      for (size_t i = 0; i < lines.size(); ++i) {
-        const auto code = static_cast<uint32_t>(lines.code(i));
-        if (code >= picksOf_.size()) continue;
-        for (unsigned each = picksOf_[code]; each != 0; each &= each - 1) {
-          picked_[static_cast<size_t>(__builtin_ctz(each))].push_back(static_cast<uint32_t>(i));
-        }
-      }
-    }
+    if (!picked) gamefiles::pickLines(lines, picks_);
     if (!battle) {
       const std::vector<uint32_t>& comments = picked_[kCommentsBit];
       s.comments += static_cast<int64_t>(comments.size());

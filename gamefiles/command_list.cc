@@ -24,27 +24,37 @@ void CommandList::add(int32_t code, int32_t indent, std::string_view text, const
 }
 
 namespace {
+// The `count` items at `from` into `to`, whose room is taken again when it is large enough and not
+// half again too large.
 template <typename T>
-void assignFitted(std::vector<T>& to, const std::vector<T>& from) {
-  if (to.capacity() < from.size() || to.capacity() > from.size() + from.size() / 2) {
+void assignFitted(std::vector<T>& to, const T* from, size_t count) {
+  if (to.capacity() < count || to.capacity() > count + count / 2) {
     std::vector<T> fitted;
-    fitted.reserve(from.size());
+    fitted.reserve(count);
     to.swap(fitted);
   }
-  to.assign(from.begin(), from.end());
+  to.assign(from, from + count);
+}
+
+// Line `line`, of code `code`, into the picks its code asks for.
+inline void pick(const uint8_t* bitsByCode, size_t codes, const LinePicks& picks, uint32_t code, size_t line) {
+  if (code >= codes) return;
+  for (unsigned each = bitsByCode[code]; each != 0; each &= each - 1) {
+    picks.into[static_cast<size_t>(__builtin_ctz(each))]->push_back(static_cast<uint32_t>(line));
+  }
+}
+
+void emptyPicks(const LinePicks& picks) {
+  for (std::vector<uint32_t>* into : picks.into) {
+    if (into != nullptr) into->clear();
+  }
 }
 }  // namespace
 
 void CommandList::copyFitted(const CommandList& other) {
-  assignFitted(lines_, other.lines_);
-  const size_t used = other.parametersUsed_;
-  if (parameters_.size() < used || parameters_.size() > used + used / 2) {
-    std::vector<int32_t> fitted(other.parameters_.begin(), other.parameters_.begin() + static_cast<ptrdiff_t>(used));
-    parameters_.swap(fitted);
-  } else {
-    std::copy_n(other.parameters_.begin(), used, parameters_.begin());
-  }
-  parametersUsed_ = used;
+  assignFitted(lines_, other.lines_.data(), other.lines_.size());
+  assignFitted(parameters_, other.parameters_.data(), other.parametersUsed_);
+  parametersUsed_ = other.parametersUsed_;
   borrows_ = other.borrows_;
   borrowed_ = other.borrowed_;
   if (borrows_) {
@@ -77,6 +87,13 @@ void decodeCommandListBorrowing(CommandList& list, std::string_view file, Span s
     decodeLines<false>(list, file, span, true, nullptr);
   } else {
     decodeLines<true>(list, file, span, true, picks);
+  }
+}
+
+void pickLines(const CommandList& list, const LinePicks& picks) {
+  emptyPicks(picks);
+  for (size_t i = 0; i < list.size(); ++i) {
+    pick(picks.bitsByCode, picks.codes, picks, static_cast<uint32_t>(list.code(i)), i);
   }
 }
 
@@ -149,11 +166,7 @@ void decodeLines(CommandList& list, std::string_view file, Span span, bool borro
   // compiler cannot tell from them.
   const uint8_t* const bitsByCode = kPicking ? picks->bitsByCode : nullptr;
   const size_t codes = kPicking ? picks->codes : 0;
-  if constexpr (kPicking) {
-    for (std::vector<uint32_t>* into : picks->into) {
-      if (into != nullptr) into->clear();
-    }
-  }
+  if constexpr (kPicking) emptyPicks(*picks);
   const ByteReader reader(file, span.offset, span.offset + span.length);
   // The texts are kept where they stand among the list's bytes, copied in one piece rather than
   // line by line (or not copied at all).
@@ -195,13 +208,7 @@ void decodeLines(CommandList& list, std::string_view file, Span span, bool borro
     if (code == static_cast<uint32_t>(catalogue::kEndOfList) && indent == 0 && length == 0 && count == 0 && p == end) {
       return;  // the terminator
     }
-    if constexpr (kPicking) {
-      if (code < codes) {
-        for (unsigned each = bitsByCode[code]; each != 0; each &= each - 1) {
-          picks->into[static_cast<size_t>(__builtin_ctz(each))]->push_back(static_cast<uint32_t>(list.lines_.size()));
-        }
-      }
-    }
+    if constexpr (kPicking) pick(bitsByCode, codes, *picks, code, list.lines_.size());
     // Field by field where it stays: a line built aside was copied back through the stack, a
     // stall at every line.
     CommandList::Line& line = list.lines_.emplace_back();

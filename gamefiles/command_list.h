@@ -87,6 +87,8 @@ void decodeCommandListInto(CommandList& list, std::string_view file, Span span);
 // lists whose room is used again for the next file's.
 // With `picks`, the lines it asks for are picked out as they are decoded.
 void decodeCommandListBorrowing(CommandList& list, std::string_view file, Span span, const LinePicks* picks = nullptr);
+// The lines of a list decoded without picks, picked out as decoding with `picks` would have.
+void pickLines(const CommandList& list, const LinePicks& picks);
 
 // The options of the Show Choices line `line`, from its option lines at its depth up to the first
 // other line there (p0 0 to 3, in order; 4 is the cancel branch; other values are left out): the

@@ -151,16 +151,20 @@ TEST(CommandList, DecodesAndRefusesExactlyAsTheCheckedReadingDoes) {
           return fitted;
         },
         [&] {
+          // Picked as decoded, and picked again from the list decoded: the same lines either way.
           decodeCommandListBorrowing(reused, file, span, &picks);
-          for (size_t bit = 0; bit < picked.size(); ++bit) {
-            std::vector<uint32_t> wanted;
-            for (size_t i = 0; i < reused.size(); ++i) {
-              const auto code = static_cast<uint32_t>(reused.code(i));
-              if (code < bitsByCode.size() && (bitsByCode[code] >> bit & 1) != 0) {
-                wanted.push_back(static_cast<uint32_t>(i));
+          for (const bool again : {false, true}) {
+            if (again) pickLines(reused, picks);
+            for (size_t bit = 0; bit < picked.size(); ++bit) {
+              std::vector<uint32_t> wanted;
+              for (size_t i = 0; i < reused.size(); ++i) {
+                const auto code = static_cast<uint32_t>(reused.code(i));
+                if (code < bitsByCode.size() && (bitsByCode[code] >> bit & 1) != 0) {
+                  wanted.push_back(static_cast<uint32_t>(i));
+                }
               }
+              EXPECT_EQ(picked[bit], wanted) << round << " bit " << bit << (again ? " picked again" : "");
             }
-            EXPECT_EQ(picked[bit], wanted) << round << " bit " << bit;
           }
           return reused;
         },
