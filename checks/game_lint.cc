@@ -33,13 +33,7 @@ std::string placeKey(const GamePlace& p) {
 class Collector final : public FindingSink {
  public:
   explicit Collector(const CheckSelection& selection) : selection_(selection) {}
-  // Asked for lines as well as lists: each answer is kept by the check's address, where the
-  // selection's own look went through every check on (about 2 % of the walk with all on).
-  bool enabled(const CheckInfo& check) const override {
-    Known& known = known_[(reinterpret_cast<uintptr_t>(&check) / alignof(CheckInfo)) % known_.size()];
-    if (known.check != &check) known = Known{&check, selection_.enabled(check)};
-    return known.on;
-  }
+  bool enabled(const CheckInfo& check) const override { return selection_.enabled(check); }
   void add(Finding finding) override {
     if (enabled(*finding.check)) findings_.push_back(std::move(finding));
   }
@@ -50,11 +44,6 @@ class Collector final : public FindingSink {
 
  private:
   const CheckSelection& selection_;
-  struct Known {
-    const CheckInfo* check = nullptr;
-    bool on = false;
-  };
-  mutable std::array<Known, 64> known_{};
 };
 
 class Walk {
